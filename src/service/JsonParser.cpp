@@ -1,0 +1,474 @@
+#include "service/JsonParser.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "service/Utf8.h"
+
+namespace kavro {
+
+namespace {
+
+enum CharClass : unsigned char { kPlain = 0, kStop = 1, kHigh = 2 };
+
+// Classes of bytes inside a text: plain bytes continue a run; the quote, the backslash
+// and control bytes (including the terminating NUL) stop it; bytes from 0x80 start a
+// multi-byte character that is checked as it is passed.
+constexpr std::array<unsigned char, 256> kTextClass = [] {
+  std::array<unsigned char, 256> table{};
+  for (int i = 0; i < 32; ++i) table[i] = kStop;
+  table['"'] = kStop;
+  table['\\'] = kStop;
+  for (int i = 0x80; i < 256; ++i) table[i] = kHigh;
+  return table;
+}();
+
+constexpr std::array<bool, 256> kWhitespace = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char ch : {' ', '\t', '\n', '\v', '\f', '\r'}) table[ch] = true;
+  return table;
+}();
+
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+int hexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+std::string hexMessage(const char* format, unsigned value) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+constexpr std::size_t kScratchKeep = 4096;
+
+}  // namespace
+
+Json JsonParser::fragmentWithString(const std::string& text) {
+  clearErrorTrace();
+  return parse(text.c_str(), text.size());
+}
+
+Json JsonParser::fragmentWithString(const char* text) {
+  clearErrorTrace();
+  if (!text) {
+    addErrorWithCode(12, "Input was 'nil'");
+    return {};
+  }
+  return parse(text, std::strlen(text));
+}
+
+Json JsonParser::objectWithString(const std::string& text) {
+  return requireContainer(fragmentWithString(text));
+}
+
+Json JsonParser::objectWithString(const char* text) {
+  return requireContainer(fragmentWithString(text));
+}
+
+Json JsonParser::requireContainer(Json value) {
+  if (value.isAbsent() || value.isArray() || value.isObject()) return value;
+  addErrorWithCode(4, "Valid fragment, but not JSON");
+  return {};
+}
+
+Json JsonParser::parse(const char* input, std::size_t length) {
+  depth_ = 0;
+  c_ = input;
+  invalidUtf8_ = false;
+  Json result;
+  bool ok = scanDocument(result);
+  if (ok) {
+    skipWhitespace();
+    if (*c_) {
+      addErrorWithCode(10, "Garbage after JSON");
+      ok = false;
+    }
+  }
+  // The text is read only up to its first NUL, and only texts are checked as they are
+  // scanned; a reply that is not UTF-8 as a whole is no input at all, whatever else
+  // the scan found.
+  const char* end = input + length;
+  bool valid = ok ? (c_ >= end || isValidUtf8(c_, end)) : (!invalidUtf8_ && isValidUtf8(input, end));
+  if (!valid) {
+    clearErrorTrace();
+    addErrorWithCode(12, "Input was 'nil'");
+    ok = false;
+  }
+  releaseScratch();
+  if (!ok) return {};
+  return result;
+}
+
+void JsonParser::releaseScratch() {
+  frames_.clear();
+  elements_.clear();
+  members_.clear();
+  if (frames_.capacity() > kScratchKeep) frames_ = {};
+  if (elements_.capacity() > kScratchKeep) elements_ = {};
+  if (members_.capacity() > kScratchKeep) members_ = {};
+}
+
+void JsonParser::skipWhitespace() {
+  while (kWhitespace[static_cast<unsigned char>(*c_)]) ++c_;
+}
+
+void JsonParser::fail(int code, std::string description, std::size_t frames) {
+  addErrorWithCode(code, std::move(description));
+  addContext(frames);
+}
+
+void JsonParser::addContext(std::size_t frames) {
+  if (invalidUtf8_) return;  // the whole trace becomes "no input"
+  for (std::size_t i = frames; i-- > 0;) {
+    const Frame& f = frames_[i];
+    if (f.isObject) {
+      addErrorWithCode(3, "Object value expected for key: " + members_[f.pending].first);
+    } else {
+      addErrorWithCode(3, "Expected value while parsing array");
+    }
+  }
+}
+
+bool JsonParser::enterContainer(bool isObject) {
+  ++depth_;
+  if (maxDepth_ != 0 && depth_ > maxDepth_) {
+    fail(7, "Nested too deep", frames_.size());
+    return false;
+  }
+  frames_.push_back(Frame{isObject, isObject ? members_.size() : elements_.size(), 0});
+  return true;
+}
+
+Json JsonParser::closeArray() {
+  std::size_t base = frames_.back().base;
+  frames_.pop_back();
+  --depth_;
+  auto first = elements_.begin() + static_cast<std::ptrdiff_t>(base);
+  JsonArray items(std::make_move_iterator(first), std::make_move_iterator(elements_.end()));
+  elements_.erase(first, elements_.end());
+  return Json(std::move(items));
+}
+
+Json JsonParser::closeObject() {
+  std::size_t base = frames_.back().base;
+  frames_.pop_back();
+  --depth_;
+  auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
+  std::vector<JsonObject::Member> members(std::make_move_iterator(first),
+                                          std::make_move_iterator(members_.end()));
+  members_.erase(first, members_.end());
+  return Json(JsonObject::fromMembers(std::move(members)));
+}
+
+// The scan is a loop over four states instead of a recursion: scanning a value, handing
+// a finished value to the innermost open container, and continuing an open array or
+// object after its opening bracket or a member.
+bool JsonParser::scanDocument(Json& result) {
+  enum class State { Value, Deliver, ArrayNext, ObjectNext };
+  State state = State::Value;
+  Json value;
+  for (;;) {
+    switch (state) {
+      case State::Value: {
+        skipWhitespace();
+        if (*c_ == '[' || *c_ == '{') {
+          bool isObject = *c_ == '{';
+          ++c_;
+          if (!enterContainer(isObject)) return false;
+          state = isObject ? State::ObjectNext : State::ArrayNext;
+          break;
+        }
+        if (!scanScalar(value)) {
+          addContext(frames_.size());
+          return false;
+        }
+        state = State::Deliver;
+        break;
+      }
+      case State::Deliver: {
+        if (frames_.empty()) {
+          result = std::move(value);
+          return true;
+        }
+        Frame& f = frames_.back();
+        if (!f.isObject) {
+          elements_.push_back(std::move(value));
+          skipWhitespace();
+          if (*c_ == ',') {
+            ++c_;
+            skipWhitespace();
+            if (*c_ == ']') {
+              fail(9, "Trailing comma disallowed in array", frames_.size() - 1);
+              return false;
+            }
+          }
+          state = State::ArrayNext;
+        } else {
+          members_[f.pending].second = std::move(value);
+          skipWhitespace();
+          if (*c_ == ',') {
+            ++c_;
+            skipWhitespace();
+            if (*c_ == '}') {
+              fail(9, "Trailing comma disallowed in object", frames_.size() - 1);
+              return false;
+            }
+          }
+          state = State::ObjectNext;
+        }
+        break;
+      }
+      case State::ArrayNext: {
+        if (!*c_) {
+          fail(11, "End of input while parsing array", frames_.size() - 1);
+          return false;
+        }
+        skipWhitespace();
+        if (*c_ == ']') {
+          ++c_;
+          value = closeArray();
+          state = State::Deliver;
+        } else {
+          state = State::Value;
+        }
+        break;
+      }
+      case State::ObjectNext: {
+        if (!*c_) {
+          fail(11, "End of input while parsing object", frames_.size() - 1);
+          return false;
+        }
+        skipWhitespace();
+        if (*c_ == '}') {
+          ++c_;
+          value = closeObject();
+          state = State::Deliver;
+          break;
+        }
+        if (*c_ != '"') {
+          fail(3, "Object key string expected", frames_.size() - 1);
+          return false;
+        }
+        ++c_;
+        std::string key;
+        if (!scanString(key)) {
+          fail(3, "Object key string expected", frames_.size() - 1);
+          return false;
+        }
+        skipWhitespace();
+        if (*c_ != ':') {
+          fail(3, "Expected ':' separating key and value", frames_.size() - 1);
+          return false;
+        }
+        ++c_;
+        frames_.back().pending = members_.size();
+        members_.emplace_back(std::move(key), Json());
+        state = State::Value;
+        break;
+      }
+    }
+  }
+}
+
+bool JsonParser::scanScalar(Json& value) {
+  switch (*c_) {
+    case '"': {
+      ++c_;
+      std::string text;
+      if (!scanString(text)) return false;
+      value = Json(std::move(text));
+      return true;
+    }
+    case 't':
+      if (c_[1] == 'r' && c_[2] == 'u' && c_[3] == 'e') {
+        c_ += 4;
+        value = Json(true);
+        return true;
+      }
+      addErrorWithCode(3, "Expected 'true'");
+      return false;
+    case 'f':
+      if (c_[1] == 'a' && c_[2] == 'l' && c_[3] == 's' && c_[4] == 'e') {
+        c_ += 5;
+        value = Json(false);
+        return true;
+      }
+      addErrorWithCode(3, "Expected 'false'");
+      return false;
+    case 'n':
+      if (c_[1] == 'u' && c_[2] == 'l' && c_[3] == 'l') {
+        c_ += 4;
+        value = Json(nullptr);
+        return true;
+      }
+      addErrorWithCode(3, "Expected 'null'");
+      return false;
+    case '+':
+      addErrorWithCode(2, "Leading + disallowed in number");
+      return false;
+    case '\0':
+      addErrorWithCode(11, "Unexpected end of string");
+      return false;
+    default:
+      if (*c_ == '-' || isDigit(*c_)) return scanNumber(value);
+      addErrorWithCode(3, "Unrecognised leading character");
+      return false;
+  }
+}
+
+bool JsonParser::scanNumber(Json& value) {
+  Decimal::Accumulator number;
+  const char* p = c_;
+  if (*p == '-') {
+    number.setNegative();
+    ++p;
+    if (!isDigit(*p)) {
+      addErrorWithCode(2, "No digits after initial minus");
+      return false;
+    }
+  }
+  if (*p == '0') {
+    ++p;
+    if (isDigit(*p)) {
+      addErrorWithCode(2, "Leading 0 disallowed in number");
+      return false;
+    }
+  } else {
+    while (isDigit(*p)) number.addDigit(*p++ - '0');
+  }
+  if (*p == '.') {
+    ++p;
+    if (!isDigit(*p)) {
+      addErrorWithCode(2, "No digits after decimal point");
+      return false;
+    }
+    while (isDigit(*p)) number.addFractionDigit(*p++ - '0');
+  }
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '+' || *p == '-') {
+      if (*p == '-') number.setExponentNegative();
+      ++p;
+    }
+    if (!isDigit(*p)) {
+      addErrorWithCode(2, "No digits after exponent");
+      return false;
+    }
+    while (isDigit(*p)) number.addExponentDigit(*p++ - '0');
+  }
+  c_ = p;
+  std::optional<Decimal> decimal = number.result();
+  if (!decimal) {
+    addErrorWithCode(2, "Failed creating decimal instance");
+    return false;
+  }
+  value = Json(*decimal);
+  return true;
+}
+
+bool JsonParser::scanString(std::string& out) {
+  for (;;) {
+    const auto* p = reinterpret_cast<const unsigned char*>(c_);
+    const auto* run = p;
+    for (;;) {
+      while (kTextClass[*p] == kPlain) ++p;
+      if (kTextClass[*p] != kHigh) break;
+      std::size_t n = utf8SequenceLength(p);
+      if (n == 0) {
+        invalidUtf8_ = true;
+        return false;
+      }
+      p += n;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    c_ = reinterpret_cast<const char*>(p);
+    unsigned char ch = *p;
+    if (ch == '"') {
+      ++c_;
+      return true;
+    }
+    if (ch < 0x20) {
+      addErrorWithCode(5, hexMessage("Unescaped control character '0x%x'", ch));
+      return false;
+    }
+    // A backslash: the escape letter decides.
+    ++c_;
+    switch (*c_) {
+      case '"':
+      case '\\':
+      case '/': out.push_back(*c_++); break;
+      case 'b': out.push_back('\b'), ++c_; break;
+      case 'f': out.push_back('\f'), ++c_; break;
+      case 'n': out.push_back('\n'), ++c_; break;
+      case 'r': out.push_back('\r'), ++c_; break;
+      case 't': out.push_back('\t'), ++c_; break;
+      case 'u':
+        ++c_;
+        if (!scanUnicodeEscape(out)) return false;
+        break;
+      default: {
+        unsigned letter = static_cast<unsigned char>(*c_);
+        if (letter >= 0x80) {
+          auto decoded = decodeUtf8(reinterpret_cast<const unsigned char*>(c_));
+          if (!decoded) {
+            invalidUtf8_ = true;
+            return false;
+          }
+          letter = *decoded;
+        }
+        addErrorWithCode(8, hexMessage("Illegal escape sequence '0x%x'", letter));
+        return false;
+      }
+    }
+    if (!*c_) {
+      addErrorWithCode(11, "Unexpected EOF while parsing string");
+      return false;
+    }
+  }
+}
+
+bool JsonParser::scanHexQuad(unsigned& value) {
+  value = 0;
+  for (int i = 0; i < 4; ++i) {
+    int digit = hexValue(*c_);
+    if (digit < 0) {
+      addErrorWithCode(6, "Missing hex digit in quad");
+      return false;
+    }
+    value = value * 16 + static_cast<unsigned>(digit);
+    ++c_;
+  }
+  return true;
+}
+
+bool JsonParser::scanUnicodeEscape(std::string& out) {
+  auto broken = [this](const char* reason) {
+    if (reason) addErrorWithCode(6, reason);
+    addErrorWithCode(6, "Broken unicode character");
+    return false;
+  };
+  unsigned hi = 0;
+  if (!scanHexQuad(hi)) return broken("Missing hex quad");
+  char32_t codePoint = hi;
+  if (hi >= 0xD800 && hi <= 0xDBFF) {
+    if (c_[0] != '\\' || c_[1] != 'u') return broken("Missing low character in surrogate pair");
+    c_ += 2;
+    unsigned lo = 0;
+    if (!scanHexQuad(lo)) return broken("Missing low character in surrogate pair");
+    if (lo < 0xDC00 || lo > 0xDFFF) return broken("Invalid low surrogate char");
+    codePoint = 0x10000 + (hi - 0xD800) * 0x400 + (lo - 0xDC00);
+  } else if (hi >= 0xDC00 && hi <= 0xDFFF) {
+    return broken("Invalid high character in surrogate pair");
+  }
+  appendUtf8(out, codePoint);
+  return true;
+}
+
+}  // namespace kavro

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "service/Json.h"
+#include "service/JsonBase.h"
+
+namespace kavro {
+
+// A strict, hand-written JSON parser with a nesting limit and an error trace.
+//
+// Input is UTF-8 and ends at its first NUL byte (a std::string always has one after
+// its last character). Input that is not valid UTF-8 is treated as no input at all.
+// The parser keeps its own stack of open containers instead of recursing, so that
+// even with no nesting limit a hostile reply cannot exhaust the call stack, and it
+// never allocates more than a small multiple of the input's size.
+//
+// On failure every entry point returns the absent value and leaves the trace.
+class JsonParser : public JsonBase {
+ public:
+  // The top value must be an object or an array.
+  Json objectWithString(const std::string& text);
+  Json objectWithString(const char* text);  // nullptr: no input
+  // The top value may be of any kind.
+  Json fragmentWithString(const std::string& text);
+  Json fragmentWithString(const char* text);  // nullptr: no input
+
+ private:
+  struct Frame {
+    bool isObject;
+    std::size_t base;     // first element (array) or member (object) of this container
+    std::size_t pending;  // object: the member whose value is being scanned
+  };
+
+  Json parse(const char* input, std::size_t length);
+  Json requireContainer(Json value);
+  bool scanDocument(Json& result);
+  bool scanScalar(Json& value);
+  bool scanNumber(Json& value);
+  bool scanString(std::string& out);
+  bool scanUnicodeEscape(std::string& out);
+  bool scanHexQuad(unsigned& value);
+  bool enterContainer(bool isObject);
+  Json closeArray();
+  Json closeObject();
+  void skipWhitespace();
+  // Adds an error, then the context error of each of the innermost `frames` open
+  // containers, innermost first, as a recursive parser returning through them would.
+  void fail(int code, std::string description, std::size_t frames);
+  void addContext(std::size_t frames);
+  void releaseScratch();
+
+  const char* c_ = nullptr;  // scan position
+  bool invalidUtf8_ = false;
+  std::vector<Frame> frames_;
+  std::vector<Json> elements_;                // elements of the open arrays
+  std::vector<JsonObject::Member> members_;  // members of the open objects
+};
+
+}  // namespace kavro

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/KeyValueFile.h"
+
+namespace kavro::test {
+
+// A session store file in memory. It can be told to refuse writes, as a full disk would.
+class MemoryKeyValueFile : public KeyValueFile {
+ public:
+  std::optional<std::string> read() override { return content; }
+  bool replace(const std::string& newContent) override {
+    if (failWrites) return false;
+    content = newContent;
+    ++writes;
+    return true;
+  }
+
+  std::optional<std::string> content;
+  bool failWrites = false;
+  int writes = 0;
+};
+
+}  // namespace kavro::test
