@@ -96,7 +96,8 @@ int runBase64(const std::vector<std::string_view>& options) {
   while (!input.empty() && (input.back() == '\n' || input.back() == '\r')) input.pop_back();
   auto decoded = kavro::Base64::decode(input);
   if (!decoded) {
-    std::fputs("kavro-codec: not Base64 (the length must be a multiple of four, ASCII only)\n", stderr);
+    std::fputs("kavro-codec: not Base64 (the length must be a multiple of four, ASCII only)\n",
+               stderr);
     return 1;
   }
   std::fwrite(decoded->data(), 1, decoded->size(), stdout);

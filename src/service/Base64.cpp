@@ -34,7 +34,9 @@ std::string Base64::encode(const void* data, std::size_t length) {
   return out;
 }
 
-std::string Base64::encode(std::string_view bytes) { return encode(bytes.data(), bytes.size()); }
+std::string Base64::encode(std::string_view bytes) {
+  return encode(bytes.data(), bytes.size());
+}
 
 std::optional<std::string> Base64::decode(const char* text, std::size_t length) {
   if (!text || length % 4 != 0) return std::nullopt;
@@ -60,6 +62,8 @@ std::optional<std::string> Base64::decode(const char* text, std::size_t length) 
   return out;
 }
 
-std::optional<std::string> Base64::decode(std::string_view text) { return decode(text.data(), text.size()); }
+std::optional<std::string> Base64::decode(std::string_view text) {
+  return decode(text.data(), text.size());
+}
 
 }  // namespace kavro

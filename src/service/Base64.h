@@ -19,7 +19,8 @@ class Base64 {
   // result has (3 × (length − count)) / 4 bytes, and a character outside the alphabet
   // decodes as zero bits: nothing else is refused.
   static std::optional<std::string> decode(std::string_view text);
-  static std::optional<std::string> decode(const char* text, std::size_t length);  // nullptr: absent
+  static std::optional<std::string> decode(const char* text,
+                                           std::size_t length);  // nullptr: absent
 };
 
 }  // namespace kavro

@@ -112,14 +112,17 @@ void Decimal::Accumulator::addExponentDigit(int digit) {
 std::optional<Decimal> Decimal::Accumulator::result() const {
   if (tooManyDigits_) return std::nullopt;
   if (digits_ == 0) return Decimal();
-  std::int64_t exponent = pendingZeros_ - fractionDigits_ + (exponentNegative_ ? -exponent_ : exponent_);
+  std::int64_t exponent =
+      pendingZeros_ - fractionDigits_ + (exponentNegative_ ? -exponent_ : exponent_);
   return fromParts(negative_, mantissa_, exponent);
 }
 
 std::optional<Decimal> Decimal::fromString(std::string_view text) {
   Accumulator acc;
   std::size_t i = 0;
-  auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  auto isDigit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
   if (i < text.size() && text[i] == '-') {
     acc.setNegative();
     ++i;
@@ -209,7 +212,8 @@ void Decimal::appendTo(std::string& out) const {
 }
 
 std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
-  if (a.negative_ != b.negative_) return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (a.negative_ != b.negative_)
+    return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
   if (a.mantissa_ == 0 || b.mantissa_ == 0) {
     if (a.mantissa_ == b.mantissa_) return std::strong_ordering::equal;
     // One is zero, the other positive (a negative one would differ in sign above).

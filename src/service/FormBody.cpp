@@ -6,15 +6,22 @@ namespace kavro {
 
 std::string textForm(const Json& value) {
   switch (value.kind()) {
-    case JsonKind::Absent: return "(null)";
-    case JsonKind::Null: return "<null>";
-    case JsonKind::Boolean: return *value.boolean() ? "1" : "0";
-    case JsonKind::Number: return value.number()->toString();
-    case JsonKind::Text: return *value.text();
+    case JsonKind::Absent:
+      return "(null)";
+    case JsonKind::Null:
+      return "<null>";
+    case JsonKind::Boolean:
+      return *value.boolean() ? "1" : "0";
+    case JsonKind::Number:
+      return value.number()->toString();
+    case JsonKind::Text:
+      return *value.text();
     case JsonKind::Array:
-    case JsonKind::Object: return JSONFragment(value).value_or("(null)");
+    case JsonKind::Object:
+      return JSONFragment(value).value_or("(null)");
     case JsonKind::Date: {
-      auto seconds = std::chrono::duration_cast<std::chrono::seconds>(value.dateValue()->time_since_epoch());
+      auto seconds =
+          std::chrono::duration_cast<std::chrono::seconds>(value.dateValue()->time_since_epoch());
       return std::to_string(seconds.count());
     }
   }
@@ -26,10 +33,17 @@ std::string escapeFormValue(std::string_view text) {
   out.reserve(text.size());
   for (char ch : text) {
     switch (ch) {
-      case '%': out.append("%25"); break;
-      case '&': out.append("%26"); break;
-      case '+': out.append("%2B"); break;
-      default: out.push_back(ch);
+      case '%':
+        out.append("%25");
+        break;
+      case '&':
+        out.append("%26");
+        break;
+      case '+':
+        out.append("%2B");
+        break;
+      default:
+        out.push_back(ch);
     }
   }
   return out;

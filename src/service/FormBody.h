@@ -25,12 +25,12 @@ std::string escapeFormValue(std::string_view text);
 class BodyValue {
  public:
   BodyValue(const Json& value);  // NOLINT: textForm, escaped; absent as "(null)"
-  BodyValue(std::string_view text) : text_(escapeFormValue(text)) {}  // NOLINT
-  BodyValue(const char* text) : BodyValue(std::string_view(text)) {}  // NOLINT
+  BodyValue(std::string_view text) : text_(escapeFormValue(text)) {}         // NOLINT
+  BodyValue(const char* text) : BodyValue(std::string_view(text)) {}         // NOLINT
   BodyValue(const std::string& text) : BodyValue(std::string_view(text)) {}  // NOLINT
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  BodyValue(T number) : text_(std::to_string(number)) {}  // NOLINT
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) BodyValue(T number)
+      : text_(std::to_string(number)) {}  // NOLINT
 
   // A body part that is already escaped (for example the answer arrays of a question
   // set); inserted without further escaping.

@@ -16,7 +16,9 @@ const JsonObject& emptyObject() {
   return kEmpty;
 }
 
-bool isContainer(JsonKind k) { return k == JsonKind::Array || k == JsonKind::Object; }
+bool isContainer(JsonKind k) {
+  return k == JsonKind::Array || k == JsonKind::Object;
+}
 
 }  // namespace
 
@@ -78,7 +80,9 @@ Json Json::number(double d) {
   return decimal ? Json(*decimal) : Json();
 }
 
-Json Json::array(std::initializer_list<Json> items) { return Json(JsonArray(items)); }
+Json Json::array(std::initializer_list<Json> items) {
+  return Json(JsonArray(items));
+}
 
 Json Json::object(std::initializer_list<std::pair<std::string, Json>> members) {
   return Json(JsonObject(members));
@@ -134,7 +138,9 @@ std::size_t Json::size() const {
   return 0;
 }
 
-bool Json::contains(std::string_view key) const { return members().contains(key); }
+bool Json::contains(std::string_view key) const {
+  return members().contains(key);
+}
 
 JsonArray& Json::mutableItems() {
   auto* a = std::get_if<std::shared_ptr<JsonArray>>(&value_);
@@ -158,11 +164,17 @@ JsonObject& Json::mutableMembers() {
   return **o;
 }
 
-void Json::set(std::string key, Json value) { mutableMembers().set(std::move(key), std::move(value)); }
+void Json::set(std::string key, Json value) {
+  mutableMembers().set(std::move(key), std::move(value));
+}
 
-bool Json::erase(std::string_view key) { return isObject() && mutableMembers().erase(key); }
+bool Json::erase(std::string_view key) {
+  return isObject() && mutableMembers().erase(key);
+}
 
-void Json::push_back(Json value) { mutableItems().push_back(std::move(value)); }
+void Json::push_back(Json value) {
+  mutableItems().push_back(std::move(value));
+}
 
 bool operator==(const Json& a, const Json& b) {
   // Iterative, for the same reason as the destructor.
@@ -260,13 +272,15 @@ void JsonObject::rebuildIndex() {
   if (members_.size() <= kIndexThreshold) return;
   index_.resize(members_.size());
   for (std::uint32_t i = 0; i < index_.size(); ++i) index_[i] = i;
-  std::sort(index_.begin(), index_.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return members_[a].first < members_[b].first; });
+  std::sort(index_.begin(), index_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return members_[a].first < members_[b].first;
+  });
 }
 
 std::size_t JsonObject::lowerBound(std::string_view key) const {
-  auto it = std::lower_bound(index_.begin(), index_.end(), key,
-                             [this](std::uint32_t i, std::string_view k) { return members_[i].first < k; });
+  auto it = std::lower_bound(
+      index_.begin(), index_.end(), key,
+      [this](std::uint32_t i, std::string_view k) { return members_[i].first < k; });
   return static_cast<std::size_t>(it - index_.begin());
 }
 
@@ -299,11 +313,13 @@ void JsonObject::set(std::string key, Json value) {
     return;
   }
   auto position = static_cast<std::uint32_t>(members_.size() - 1);
-  index_.insert(index_.begin() + static_cast<std::ptrdiff_t>(lowerBound(members_.back().first)), position);
+  index_.insert(index_.begin() + static_cast<std::ptrdiff_t>(lowerBound(members_.back().first)),
+                position);
 }
 
 bool JsonObject::erase(std::string_view key) {
-  auto it = std::find_if(members_.begin(), members_.end(), [key](const Member& m) { return m.first == key; });
+  auto it = std::find_if(members_.begin(), members_.end(),
+                         [key](const Member& m) { return m.first == key; });
   if (it == members_.end()) return false;
   members_.erase(it);
   rebuildIndex();

@@ -42,24 +42,23 @@ enum class JsonKind : std::uint8_t { Absent, Null, Boolean, Number, Text, Array,
 // a deeply nested value does not recurse.
 class Json {
  public:
-  Json() noexcept = default;  // absent
+  Json() noexcept = default;                         // absent
   Json(std::nullptr_t) noexcept : value_(Null{}) {}  // NOLINT: JSON null
   Json(bool b) noexcept : value_(b) {}               // NOLINT
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  Json(T n) {  // NOLINT
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) Json(T n) {  // NOLINT
     if constexpr (std::is_signed_v<T>) {
       value_ = Decimal(static_cast<std::int64_t>(n));
     } else {
       value_ = *Decimal::fromParts(false, n, 0);
     }
   }
-  Json(Decimal d) noexcept : value_(d) {}                         // NOLINT
-  Json(std::string s) noexcept : value_(std::move(s)) {}         // NOLINT
-  Json(std::string_view s) : value_(std::string(s)) {}           // NOLINT
-  Json(const char* s) : value_(std::string(s)) {}                // NOLINT
-  Json(JsonArray a);                                              // NOLINT
-  Json(JsonObject o);                                             // NOLINT
+  Json(Decimal d) noexcept : value_(d) {}                 // NOLINT
+  Json(std::string s) noexcept : value_(std::move(s)) {}  // NOLINT
+  Json(std::string_view s) : value_(std::string(s)) {}    // NOLINT
+  Json(const char* s) : value_(std::string(s)) {}         // NOLINT
+  Json(JsonArray a);                                      // NOLINT
+  Json(JsonObject o);                                     // NOLINT
 
   static Json null() { return Json(nullptr); }
   static Json date(Date d) {

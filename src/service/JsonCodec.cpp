@@ -2,7 +2,9 @@
 
 namespace kavro {
 
-JsonCodec::JsonCodec() { setMaxDepth(kDefaultMaxDepth); }
+JsonCodec::JsonCodec() {
+  setMaxDepth(kDefaultMaxDepth);
+}
 
 void JsonCodec::setMaxDepth(unsigned maxDepth) {
   JsonBase::setMaxDepth(maxDepth);
@@ -81,9 +83,13 @@ JsonWriter& sharedWriter() {
 
 }  // namespace
 
-Json JSONValue(const std::string& text) { return sharedParser().objectWithString(text); }
+Json JSONValue(const std::string& text) {
+  return sharedParser().objectWithString(text);
+}
 
-Json JSONFragmentValue(const std::string& text) { return sharedParser().fragmentWithString(text); }
+Json JSONFragmentValue(const std::string& text) {
+  return sharedParser().fragmentWithString(text);
+}
 
 std::optional<std::string> JSONRepresentation(const Json& value) {
   return sharedWriter().stringWithObject(value);

@@ -34,7 +34,8 @@ class JsonCodec : public JsonBase {
 
   std::optional<std::string> stringWithObject(const Json& value, JsonError* error = nullptr);
   std::optional<std::string> stringWithFragment(const Json& value, JsonError* error = nullptr);
-  std::optional<std::string> stringWithObject(const Json& value, bool allowScalar, JsonError* error);
+  std::optional<std::string> stringWithObject(const Json& value, bool allowScalar,
+                                              JsonError* error);
 
   JsonParser& jsonParser() { return parser_; }
   JsonWriter& jsonWriter() { return writer_; }
@@ -49,8 +50,8 @@ class JsonCodec : public JsonBase {
 
 // Process-wide conveniences, each backed by one parser or writer created at first use
 // (one per thread), returning nothing on failure.
-Json JSONValue(const std::string& text);          // object or array
-Json JSONFragmentValue(const std::string& text);  // any value
+Json JSONValue(const std::string& text);                           // object or array
+Json JSONFragmentValue(const std::string& text);                   // any value
 std::optional<std::string> JSONRepresentation(const Json& value);  // object or array
 std::optional<std::string> JSONFragment(const Json& value);        // any value
 

@@ -31,7 +31,9 @@ constexpr std::array<bool, 256> kWhitespace = [] {
   return table;
 }();
 
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 int hexValue(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
@@ -95,7 +97,8 @@ Json JsonParser::parse(const char* input, std::size_t length) {
   // scanned; a reply that is not UTF-8 as a whole is no input at all, whatever else
   // the scan found.
   const char* end = input + length;
-  bool valid = ok ? (c_ >= end || isValidUtf8(c_, end)) : (!invalidUtf8_ && isValidUtf8(input, end));
+  bool valid =
+      ok ? (c_ >= end || isValidUtf8(c_, end)) : (!invalidUtf8_ && isValidUtf8(input, end));
   if (!valid) {
     clearErrorTrace();
     addErrorWithCode(12, "Input was 'nil'");
@@ -403,12 +406,24 @@ bool JsonParser::scanString(std::string& out) {
     switch (*c_) {
       case '"':
       case '\\':
-      case '/': out.push_back(*c_++); break;
-      case 'b': out.push_back('\b'), ++c_; break;
-      case 'f': out.push_back('\f'), ++c_; break;
-      case 'n': out.push_back('\n'), ++c_; break;
-      case 'r': out.push_back('\r'), ++c_; break;
-      case 't': out.push_back('\t'), ++c_; break;
+      case '/':
+        out.push_back(*c_++);
+        break;
+      case 'b':
+        out.push_back('\b'), ++c_;
+        break;
+      case 'f':
+        out.push_back('\f'), ++c_;
+        break;
+      case 'n':
+        out.push_back('\n'), ++c_;
+        break;
+      case 'r':
+        out.push_back('\r'), ++c_;
+        break;
+      case 't':
+        out.push_back('\t'), ++c_;
+        break;
       case 'u':
         ++c_;
         if (!scanUnicodeEscape(out)) return false;

@@ -55,7 +55,7 @@ class JsonParser : public JsonBase {
   const char* c_ = nullptr;  // scan position
   bool invalidUtf8_ = false;
   std::vector<Frame> frames_;
-  std::vector<Json> elements_;                // elements of the open arrays
+  std::vector<Json> elements_;               // elements of the open arrays
   std::vector<JsonObject::Member> members_;  // members of the open objects
 };
 

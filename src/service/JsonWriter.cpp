@@ -10,9 +10,12 @@ namespace {
 
 const char* kindName(JsonKind kind) {
   switch (kind) {
-    case JsonKind::Absent: return "absent value";
-    case JsonKind::Date: return "Date";
-    default: return "value";
+    case JsonKind::Absent:
+      return "absent value";
+    case JsonKind::Date:
+      return "Date";
+    default:
+      return "value";
   }
 }
 
@@ -50,13 +53,27 @@ void JsonWriter::appendText(std::string& out, const std::string& text) const {
   } else {
     for (char ch : text) {
       switch (ch) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\b': out.append("\\b"); break;
-        case '\t': out.append("\\t"); break;
-        case '\n': out.append("\\n"); break;
-        case '\f': out.append("\\f"); break;
-        case '\r': out.append("\\r"); break;
+        case '"':
+          out.append("\\\"");
+          break;
+        case '\\':
+          out.append("\\\\");
+          break;
+        case '\b':
+          out.append("\\b");
+          break;
+        case '\t':
+          out.append("\\t");
+          break;
+        case '\n':
+          out.append("\\n");
+          break;
+        case '\f':
+          out.append("\\f");
+          break;
+        case '\r':
+          out.append("\\r");
+          break;
         default:
           if (static_cast<unsigned char>(ch) < 0x20) {
             char escape[8];
@@ -84,10 +101,18 @@ bool JsonWriter::write(const Json& root, std::string& out) {
   // Writes a scalar, or opens a container and pushes its frame.
   auto begin = [&](const Json& value) -> bool {
     switch (value.kind()) {
-      case JsonKind::Null: out.append("null"); return true;
-      case JsonKind::Boolean: out.append(*value.boolean() ? "true" : "false"); return true;
-      case JsonKind::Number: value.number()->appendTo(out); return true;
-      case JsonKind::Text: appendText(out, *value.text()); return true;
+      case JsonKind::Null:
+        out.append("null");
+        return true;
+      case JsonKind::Boolean:
+        out.append(*value.boolean() ? "true" : "false");
+        return true;
+      case JsonKind::Number:
+        value.number()->appendTo(out);
+        return true;
+      case JsonKind::Text:
+        appendText(out, *value.text());
+        return true;
       case JsonKind::Array:
       case JsonKind::Object: {
         ++depth_;
@@ -110,7 +135,8 @@ bool JsonWriter::write(const Json& root, std::string& out) {
         return true;
       }
       default:
-        addErrorWithCode(1, std::string("JSON serialisation not supported for ") + kindName(value.kind()));
+        addErrorWithCode(
+            1, std::string("JSON serialisation not supported for ") + kindName(value.kind()));
         return false;
     }
   };

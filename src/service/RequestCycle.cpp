@@ -11,7 +11,10 @@ namespace kavro {
 class RequestCycle::Receiver : public HttpReceiver {
  public:
   Receiver(RequestCycle* cycle, std::uint64_t generation, std::shared_ptr<void> keepAlive)
-      : cycle_(cycle), alive_(cycle->alive_), generation_(generation), keepAlive_(std::move(keepAlive)) {}
+      : cycle_(cycle),
+        alive_(cycle->alive_),
+        generation_(generation),
+        keepAlive_(std::move(keepAlive)) {}
 
   void didReceiveResponse(const HttpResponse&) override {
     if (RequestCycle* c = current()) c->didReceiveResponse();
@@ -38,7 +41,8 @@ class RequestCycle::Receiver : public HttpReceiver {
   std::shared_ptr<void> keepAlive_;  // the screen, held until the transfer ends
 };
 
-RequestCycle::RequestCycle(HttpClient& http, AlertPresenter& alerts) : http_(http), alerts_(alerts) {}
+RequestCycle::RequestCycle(HttpClient& http, AlertPresenter& alerts)
+    : http_(http), alerts_(alerts) {}
 
 RequestCycle::~RequestCycle() = default;
 
@@ -50,7 +54,8 @@ void RequestCycle::send(std::string linkType, HttpRequest request) {
   ++generation_;
   if (!busy_ && on_busy_start) on_busy_start();
   busy_ = true;
-  auto receiver = std::make_shared<Receiver>(this, generation_, keepAlive_ ? keepAlive_() : nullptr);
+  auto receiver =
+      std::make_shared<Receiver>(this, generation_, keepAlive_ ? keepAlive_() : nullptr);
   http_.send(std::move(request), std::move(receiver));
 }
 
@@ -74,7 +79,9 @@ void RequestCycle::didReceiveResponse() {
 void RequestCycle::didReceiveData(std::string_view data) {
   receivedData_ = true;
   switch (mode_) {
-    case ReplyMode::WholeReply: requestData_.append(data); return;
+    case ReplyMode::WholeReply:
+      requestData_.append(data);
+      return;
     case ReplyMode::EachPieceAlone:
       requestData_.assign(data);
       handle(requestData_);
@@ -120,9 +127,13 @@ void RequestCycle::showAlert(std::string_view titleKey, std::string_view message
   alerts_.showAlert(std::move(alert));
 }
 
-void RequestCycle::showConnectionFailureAlert() { showAlert("連線錯誤", "無法連線至Server", 0); }
+void RequestCycle::showConnectionFailureAlert() {
+  showAlert("連線錯誤", "無法連線至Server", 0);
+}
 
-void RequestCycle::showReadFailureAlert() { showAlert("讀取資料失敗", "請聯絡系統管理者", 0); }
+void RequestCycle::showReadFailureAlert() {
+  showAlert("讀取資料失敗", "請聯絡系統管理者", 0);
+}
 
 void RequestCycle::showRefusalAlert(std::string_view titleKey, int tag) {
   showAlert(titleKey, "請聯絡系統管理者", tag);

@@ -66,7 +66,9 @@ class RequestCycle {
   void setReplyMode(ReplyMode mode) { mode_ = mode; }
   ReplyMode replyMode() const { return mode_; }
   // Gives what a request in flight holds on to (normally the owning screen).
-  void setKeepAlive(std::function<std::shared_ptr<void>()> provider) { keepAlive_ = std::move(provider); }
+  void setKeepAlive(std::function<std::shared_ptr<void>()> provider) {
+    keepAlive_ = std::move(provider);
+  }
 
   // Sends a request; its reply is handled under `linkType`.
   void send(std::string linkType, HttpRequest request);

@@ -21,7 +21,8 @@ std::string endpointURL(const Json& serverURL, std::string_view endpointName) {
   return url;
 }
 
-HttpRequest makeServiceRequest(const Json& serverURL, std::string_view endpointName, std::string body) {
+HttpRequest makeServiceRequest(const Json& serverURL, std::string_view endpointName,
+                               std::string body) {
   HttpRequest request;
   request.method = "POST";
   request.url = endpointURL(serverURL, endpointName);

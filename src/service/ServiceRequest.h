@@ -20,7 +20,8 @@ inline constexpr std::string_view kEndpointPath = "/index.php/app/";
 std::string endpointURL(const Json& serverURL, std::string_view endpointName);
 
 // A POST of a form body to an endpoint. The only header is the form's content type.
-HttpRequest makeServiceRequest(const Json& serverURL, std::string_view endpointName, std::string body);
+HttpRequest makeServiceRequest(const Json& serverURL, std::string_view endpointName,
+                               std::string body);
 // The same, with the body made from the endpoint's format and the values in order.
 HttpRequest makeServiceRequest(const Json& serverURL, const Endpoint& endpoint,
                                std::initializer_list<BodyValue> values);

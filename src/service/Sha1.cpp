@@ -8,13 +8,17 @@ namespace kavro {
 
 namespace {
 
-std::uint32_t rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+std::uint32_t rotl(std::uint32_t x, int n) {
+  return (x << n) | (x >> (32 - n));
+}
 
 void compress(std::uint32_t state[5], const std::uint8_t block[64]) {
   std::uint32_t w[80];
   for (int t = 0; t < 16; ++t) {
-    w[t] = static_cast<std::uint32_t>(block[4 * t]) << 24 | static_cast<std::uint32_t>(block[4 * t + 1]) << 16 |
-           static_cast<std::uint32_t>(block[4 * t + 2]) << 8 | static_cast<std::uint32_t>(block[4 * t + 3]);
+    w[t] = static_cast<std::uint32_t>(block[4 * t]) << 24 |
+           static_cast<std::uint32_t>(block[4 * t + 1]) << 16 |
+           static_cast<std::uint32_t>(block[4 * t + 2]) << 8 |
+           static_cast<std::uint32_t>(block[4 * t + 3]);
   }
   for (int t = 16; t < 80; ++t) w[t] = rotl(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
   std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
@@ -64,19 +68,22 @@ std::array<std::uint8_t, 20> sha1Digest(std::string_view bytes) {
   tail[rest] = 0x80;
   std::size_t tailBlocks = rest < 56 ? 1 : 2;
   std::uint64_t bits = static_cast<std::uint64_t>(length) * 8;
-  for (int i = 0; i < 8; ++i) tail[tailBlocks * 64 - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    tail[tailBlocks * 64 - 1 - i] = static_cast<std::uint8_t>(bits >> (8 * i));
   for (std::size_t block = 0; block < tailBlocks; ++block) compress(state, tail + 64 * block);
 
   std::array<std::uint8_t, 20> digest{};
   for (int i = 0; i < 5; ++i) {
-    for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
+    for (int j = 0; j < 4; ++j)
+      digest[4 * i + j] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
   }
   return digest;
 }
 
 std::string sha1(std::string_view text) {
   auto digest = sha1Digest(text);
-  return lowerHexString(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  return lowerHexString(
+      std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
 }  // namespace kavro

@@ -4,7 +4,9 @@ namespace kavro {
 
 namespace {
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -55,13 +57,17 @@ bool isValidUtf8(const char* begin, const char* end) {
 
 std::optional<char32_t> decodeUtf8(const unsigned char* p) {
   switch (utf8SequenceLength(p)) {
-    case 1: return p[0];
-    case 2: return static_cast<char32_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
-    case 3: return static_cast<char32_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+    case 1:
+      return p[0];
+    case 2:
+      return static_cast<char32_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+    case 3:
+      return static_cast<char32_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
     case 4:
-      return static_cast<char32_t>(((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) |
-                                   (p[3] & 0x3F));
-    default: return std::nullopt;
+      return static_cast<char32_t>(((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                   ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+    default:
+      return std::nullopt;
   }
 }
 

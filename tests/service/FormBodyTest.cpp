@@ -10,9 +10,10 @@ namespace {
 
 TEST(FormBody, InsertsTextsNumbersAndAbsentValues) {
   Json reply = JSONValue(R"({"id":12,"text_id":"12","score":1.50,"big":2.3e2})");
-  EXPECT_EQ(formatBody("a=%@&b=%@&c=%@&d=%@&e=%@&f=%d", {reply["id"], reply["text_id"], reply["score"],
-                                                       reply["big"], reply["missing"], 7}),
-            "a=12&b=12&c=1.5&d=230&e=(null)&f=7");
+  EXPECT_EQ(
+      formatBody("a=%@&b=%@&c=%@&d=%@&e=%@&f=%d", {reply["id"], reply["text_id"], reply["score"],
+                                                   reply["big"], reply["missing"], 7}),
+      "a=12&b=12&c=1.5&d=230&e=(null)&f=7");
   // A placeholder without a value reads "(null)"; "%%" is a percent sign.
   EXPECT_EQ(formatBody("x=%@&y=%@&p=100%%", {"1"}), "x=1&y=(null)&p=100%");
 }
@@ -27,7 +28,7 @@ TEST(FormBody, EscapesExactlyPercentAmpersandAndPlus) {
       {"1+1=2", "1%2B1=2"},
       {"100%", "100%25"},
       {"a&user_id=5", "a%26user_id=5"},
-      {"%26", "%2526"},                            // escaped once, so it arrives as typed
+      {"%26", "%2526"},  // escaped once, so it arrives as typed
       {"line\nbreak = ok; 期中考 'quotes'", "line\nbreak = ok; 期中考 'quotes'"},  // untouched
   };
   for (const auto& c : cases) {
@@ -37,8 +38,8 @@ TEST(FormBody, EscapesExactlyPercentAmpersandAndPlus) {
   // The format's own text and parts built earlier are never escaped (again).
   std::string arrays = formatBody("&option_answers[]=%@", {"a&b"});
   EXPECT_EQ(formatBody(endpoints::create_combo_clicker_result.bodyFormat,
-                       {"7", "tok+en", BodyValue::fixed(arrays), BodyValue::fixed(""), BodyValue::fixed(""),
-                        BodyValue::fixed("")}),
+                       {"7", "tok+en", BodyValue::fixed(arrays), BodyValue::fixed(""),
+                        BodyValue::fixed(""), BodyValue::fixed("")}),
             "device=IOS&user_id=7&accessToken=tok%2Ben&option_answers[]=a%26b");
 }
 

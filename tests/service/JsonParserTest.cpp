@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::string> traceOf(const JsonBase& component) {
   std::vector<std::string> lines;
-  for (const auto& e : component.errorEntries()) lines.push_back(std::to_string(e.code) + " " + e.description);
+  for (const auto& e : component.errorEntries())
+    lines.push_back(std::to_string(e.code) + " " + e.description);
   return lines;
 }
 
@@ -40,27 +41,45 @@ const std::vector<FailureCase> kFailures = {
     {"leading plus", "[+1]", {"2 Leading + disallowed in number", kExpectedInArray}},
     {"leading plus at the top", "+1", {"2 Leading + disallowed in number"}, Entry::Fragment},
     {"absurd exponent", "[1e999999999]", {"2 Failed creating decimal instance", kExpectedInArray}},
-    {"absurd negative exponent", "[1e-999999999]", {"2 Failed creating decimal instance", kExpectedInArray}},
-    {"39 significant digits", "[123456789012345678901234567890123456789]",
+    {"absurd negative exponent",
+     "[1e-999999999]",
      {"2 Failed creating decimal instance", kExpectedInArray}},
-    {"text ends at the end of input", "\"abc", {"5 Unescaped control character '0x0'"}, Entry::Fragment},
+    {"39 significant digits",
+     "[123456789012345678901234567890123456789]",
+     {"2 Failed creating decimal instance", kExpectedInArray}},
+    {"text ends at the end of input",
+     "\"abc",
+     {"5 Unescaped control character '0x0'"},
+     Entry::Fragment},
     {"tab inside a text", "[\"a\tb\"]", {"5 Unescaped control character '0x9'", kExpectedInArray}},
-    {"input ends right after an escape", "[\"a\\n", {"11 Unexpected EOF while parsing string", kExpectedInArray}},
-    {"backslash at the end of input", "[\"a\\", {"8 Illegal escape sequence '0x0'", kExpectedInArray}},
+    {"input ends right after an escape",
+     "[\"a\\n",
+     {"11 Unexpected EOF while parsing string", kExpectedInArray}},
+    {"backslash at the end of input",
+     "[\"a\\",
+     {"8 Illegal escape sequence '0x0'", kExpectedInArray}},
     {"illegal escape letter", "[\"\\x\"]", {"8 Illegal escape sequence '0x78'", kExpectedInArray}},
-    {"lone low surrogate", "[\"\\uDE00\"]",
-     {"6 Invalid high character in surrogate pair", "6 Broken unicode character", kExpectedInArray}},
-    {"high surrogate without low", "[\"\\ud83d\"]",
-     {"6 Missing low character in surrogate pair", "6 Broken unicode character", kExpectedInArray}},
-    {"high surrogate, then another escape", "[\"\\ud83d\\n\"]",
-     {"6 Missing low character in surrogate pair", "6 Broken unicode character", kExpectedInArray}},
-    {"high surrogate, then a short quad", "[\"\\ud83d\\u12\"]",
-     {"6 Missing hex digit in quad", "6 Missing low character in surrogate pair", "6 Broken unicode character",
+    {"lone low surrogate",
+     "[\"\\uDE00\"]",
+     {"6 Invalid high character in surrogate pair", "6 Broken unicode character",
       kExpectedInArray}},
-    {"low half out of range", "[\"\\ud83d\\u0041\"]",
+    {"high surrogate without low",
+     "[\"\\ud83d\"]",
+     {"6 Missing low character in surrogate pair", "6 Broken unicode character", kExpectedInArray}},
+    {"high surrogate, then another escape",
+     "[\"\\ud83d\\n\"]",
+     {"6 Missing low character in surrogate pair", "6 Broken unicode character", kExpectedInArray}},
+    {"high surrogate, then a short quad",
+     "[\"\\ud83d\\u12\"]",
+     {"6 Missing hex digit in quad", "6 Missing low character in surrogate pair",
+      "6 Broken unicode character", kExpectedInArray}},
+    {"low half out of range",
+     "[\"\\ud83d\\u0041\"]",
      {"6 Invalid low surrogate char", "6 Broken unicode character", kExpectedInArray}},
-    {"short quad", "[\"\\u12G4\"]",
-     {"6 Missing hex digit in quad", "6 Missing hex quad", "6 Broken unicode character", kExpectedInArray}},
+    {"short quad",
+     "[\"\\u12G4\"]",
+     {"6 Missing hex digit in quad", "6 Missing hex quad", "6 Broken unicode character",
+      kExpectedInArray}},
     {"lone text at the top", "\"x\"", {"4 Valid fragment, but not JSON"}},
     {"number at the top", " 12 ", {"4 Valid fragment, but not JSON"}},
     {"garbage after the value", "[1] x", {"10 Garbage after JSON"}},
@@ -80,12 +99,17 @@ const std::vector<FailureCase> kFailures = {
     {"object ends after comma", R"({"a":1,)", {"11 End of input while parsing object"}},
     {"object ends after whitespace", "{ ", {"3 Object key string expected"}},
     {"key is not a text", "{1:2}", {"3 Object key string expected"}},
-    {"key with a bad escape", R"({"a\x":1})", {"8 Illegal escape sequence '0x78'", "3 Object key string expected"}},
+    {"key with a bad escape",
+     R"({"a\x":1})",
+     {"8 Illegal escape sequence '0x78'", "3 Object key string expected"}},
     {"missing colon", R"({"a" 1})", {"3 Expected ':' separating key and value"}},
-    {"missing value", R"({"a":})", {"3 Unrecognised leading character", "3 Object value expected for key: a"}},
-    {"nested failure names every level", R"({"list":[{"k":[1,]}]})",
-     {"9 Trailing comma disallowed in array", "3 Object value expected for key: k", kExpectedInArray,
-      "3 Object value expected for key: list"}},
+    {"missing value",
+     R"({"a":})",
+     {"3 Unrecognised leading character", "3 Object value expected for key: a"}},
+    {"nested failure names every level",
+     R"({"list":[{"k":[1,]}]})",
+     {"9 Trailing comma disallowed in array", "3 Object value expected for key: k",
+      kExpectedInArray, "3 Object value expected for key: list"}},
     {"not UTF-8 inside a text", "[\"\xff\"]", {"12 Input was 'nil'"}},
     {"not UTF-8 after the value", "[1]\xc3", {"12 Input was 'nil'"}},
     {"not UTF-8 after an earlier error", "[1,]\xed\xa0\x80", {"12 Input was 'nil'"}},
@@ -97,16 +121,20 @@ class ParserFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(ParserFailure, LeavesTheWholeTraceInnermostFirst) {
   const FailureCase& c = GetParam();
   JsonParser parser;
-  Json value = c.entry == Entry::Object ? parser.objectWithString(c.input) : parser.fragmentWithString(c.input);
+  Json value = c.entry == Entry::Object ? parser.objectWithString(c.input)
+                                        : parser.fragmentWithString(c.input);
   EXPECT_TRUE(value.isAbsent());
   EXPECT_EQ(traceOf(parser), c.trace);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParserFailure, ::testing::ValuesIn(kFailures), [](const auto& info) {
-  std::string name;
-  for (char ch : std::string(info.param.name)) name.push_back(std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_');
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, ParserFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.name))
+                             name.push_back(std::isalnum(static_cast<unsigned char>(ch)) ? ch
+                                                                                         : '_');
+                           return name;
+                         });
 
 TEST(Parser, NoInputIsErrorTwelve) {
   JsonParser parser;
@@ -139,8 +167,8 @@ TEST(Parser, NestingLimitCountsObjectsAndArraysAlike) {
   parser.setMaxDepth(2);
   EXPECT_TRUE(parser.objectWithString(R"({"a":[1]})").isObject());
   EXPECT_TRUE(parser.objectWithString(R"({"a":[{}]})").isAbsent());
-  EXPECT_EQ(traceOf(parser),
-            (std::vector<std::string>{"7 Nested too deep", kExpectedInArray, "3 Object value expected for key: a"}));
+  EXPECT_EQ(traceOf(parser), (std::vector<std::string>{"7 Nested too deep", kExpectedInArray,
+                                                       "3 Object value expected for key: a"}));
 }
 
 // With no limit the parser must survive nesting far beyond what a recursive parser's
@@ -184,8 +212,10 @@ TEST(Parser, NumbersAreExactWithTheirShortestText) {
       {"100726", "100726"},
       {"9007199254740993", "9007199254740993"},  // not representable as a double
       {"12345678901234567890123456789012345678", "12345678901234567890123456789012345678"},
-      {"1234567890123456789012345678901234567800000", "1234567890123456789012345678901234567800000"},
-      {"0.00000000000000000000000000000000000000000000000000000000000000000000000000000001", "1e-80"},
+      {"1234567890123456789012345678901234567800000",
+       "1234567890123456789012345678901234567800000"},
+      {"0.00000000000000000000000000000000000000000000000000000000000000000000000000000001",
+       "1e-80"},
       {"1e127", "1" + std::string(127, '0')},
       {"1e164", "1" + std::string(164, '0')},
       {"1e-128", "0." + std::string(127, '0') + "1"},
@@ -197,15 +227,18 @@ TEST(Parser, NumbersAreExactWithTheirShortestText) {
     std::string expected = c.text == "1e-80" ? "0." + std::string(79, '0') + "1" : c.text;
     EXPECT_EQ(value.number()->toString(), expected) << c.json;
   }
-  for (const char* tooBig : {"1e165", "1e-129", "123456789012345678901234567890123456789e-50", "1.0000000000000000000000000000000000000001"}) {
+  for (const char* tooBig : {"1e165", "1e-129", "123456789012345678901234567890123456789e-50",
+                             "1.0000000000000000000000000000000000000001"}) {
     EXPECT_TRUE(parser.fragmentWithString(tooBig).isAbsent()) << tooBig;
-    EXPECT_EQ(traceOf(parser), std::vector<std::string>{"2 Failed creating decimal instance"}) << tooBig;
+    EXPECT_EQ(traceOf(parser), std::vector<std::string>{"2 Failed creating decimal instance"})
+        << tooBig;
   }
 }
 
 TEST(Parser, TextsAreUnicode) {
   JsonParser parser;
-  Json v = parser.objectWithString(R"(["\ud83d\ude00", "a\u0000b", "\"\\\/\b\f\n\r\t", "期中考 é", "\u00e9\u4E2D"])");
+  Json v = parser.objectWithString(
+      R"(["\ud83d\ude00", "a\u0000b", "\"\\\/\b\f\n\r\t", "期中考 é", "\u00e9\u4E2D"])");
   ASSERT_TRUE(v.isArray());
   EXPECT_EQ(v[0], "\xF0\x9F\x98\x80");  // one character, U+1F600
   EXPECT_EQ(v[1], std::string("a\0b", 3));
@@ -235,7 +268,8 @@ TEST(Parser, DuplicateKeysKeepTheLastValue) {
   EXPECT_EQ(small.members().memberList().front().first, "a");  // first position kept
 
   std::string large = "{";
-  for (int i = 0; i < 40; ++i) large += "\"k" + std::to_string(i % 30) + "\":" + std::to_string(i) + ",";
+  for (int i = 0; i < 40; ++i)
+    large += "\"k" + std::to_string(i % 30) + "\":" + std::to_string(i) + ",";
   large += "\"end\":true}";
   Json big = parser.objectWithString(large);
   EXPECT_EQ(big.size(), 31u);

@@ -16,14 +16,15 @@ namespace {
 // clients, listed here; everything else must agree with the suite, and every file must
 // give a value or a clean trace.
 const std::set<std::string> kAcceptedAlthoughInvalid = {
-    "n_array_1_true_without_comma.json",    // missing comma between elements
-    "n_array_inner_array_no_comma.json",    // likewise
+    "n_array_1_true_without_comma.json",     // missing comma between elements
+    "n_array_inner_array_no_comma.json",     // likewise
     "n_structure_whitespace_formfeed.json",  // form feed is whitespace
-    "n_multidigit_number_then_00.json",     // the first NUL ends the input
+    "n_multidigit_number_then_00.json",      // the first NUL ends the input
 };
 
 TEST(JsonTestSuite, EveryFileAgreesOrIsAKnownLeniency) {
-  std::filesystem::path dir = std::filesystem::path(KAVRO_TEST_DATA_DIR) / "JSONTestSuite" / "test_parsing";
+  std::filesystem::path dir =
+      std::filesystem::path(KAVRO_TEST_DATA_DIR) / "JSONTestSuite" / "test_parsing";
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::string> traceOf(const JsonBase& component) {
   std::vector<std::string> lines;
-  for (const auto& e : component.errorEntries()) lines.push_back(std::to_string(e.code) + " " + e.description);
+  for (const auto& e : component.errorEntries())
+    lines.push_back(std::to_string(e.code) + " " + e.description);
   return lines;
 }
 
@@ -39,14 +40,16 @@ TEST(Writer, WritesScalarsAndContainers) {
                              {"empty", Json::object()},
                              {"list", Json::array()}});
   JsonWriter writer;
-  EXPECT_EQ(writer.stringWithObject(value), R"({"n":[1,1.5,-3,null,true,false],"empty":{},"list":[]})");
+  EXPECT_EQ(writer.stringWithObject(value),
+            R"({"n":[1,1.5,-3,null,true,false],"empty":{},"list":[]})");
 }
 
 TEST(Writer, HumanReadableAndSortedKeys) {
   JsonWriter writer;
   writer.setHumanReadable(true);
   writer.setSortKeys(true);
-  Json value = Json::object({{"b", Json::object({{"c", Json::array({1, Json::object()})}})}, {"a", Json::array()}});
+  Json value = Json::object(
+      {{"b", Json::object({{"c", Json::array({1, Json::object()})}})}, {"a", Json::array()}});
   EXPECT_EQ(writer.stringWithObject(value),
             "{\n  \"a\" : [],\n  \"b\" : {\n    \"c\" : [\n      1,\n      {}\n    ]\n  }\n}");
   writer.setHumanReadable(false);
@@ -73,13 +76,16 @@ TEST(Writer, RefusesWhatHasNoJsonForm) {
   EXPECT_EQ(traceOf(writer), std::vector<std::string>{"4 Not valid type for JSON"});
 
   EXPECT_FALSE(writer.stringWithFragment(Json()));
-  EXPECT_EQ(traceOf(writer), std::vector<std::string>{"1 JSON serialisation not supported for absent value"});
+  EXPECT_EQ(traceOf(writer),
+            std::vector<std::string>{"1 JSON serialisation not supported for absent value"});
 
-  Json withDate = Json::object({{"outer", Json::array({Json::object({{"when", Json::date(Date{})}})})}});
+  Json withDate =
+      Json::object({{"outer", Json::array({Json::object({{"when", Json::date(Date{})}})})}});
   EXPECT_FALSE(writer.stringWithObject(withDate));
-  EXPECT_EQ(traceOf(writer), (std::vector<std::string>{"1 JSON serialisation not supported for Date",
-                                                       "1 Unsupported value for key when in object",
-                                                       "1 Unsupported value for key outer in object"}));
+  EXPECT_EQ(traceOf(writer),
+            (std::vector<std::string>{"1 JSON serialisation not supported for Date",
+                                      "1 Unsupported value for key when in object",
+                                      "1 Unsupported value for key outer in object"}));
 }
 
 TEST(Writer, NestingLimitAndNoLimit) {

@@ -24,14 +24,16 @@ class RequestCycleTest : public ::testing::Test {
     cycle->on_busy_stop = [this] { events.push_back("busy stop"); };
     cycle->on_request_end = [this] { events.push_back("request end"); };
     cycle->on_reply = [this](const ServiceReply& reply) {
-      events.push_back("reply " + std::string(reply.linkType) + " " + std::string(reply.status.textOr("<absent>")));
+      events.push_back("reply " + std::string(reply.linkType) + " " +
+                       std::string(reply.status.textOr("<absent>")));
       replies.push_back(reply.json);
     };
     cycle->on_connection_failure = [this] { events.push_back("failure"); };
   }
 
   void sendCourses() {
-    cycle->send("getCourses", Json("http://demo.test"), endpoints::courses, {Json("7"), Json("tok"), "1.0"});
+    cycle->send("getCourses", Json("http://demo.test"), endpoints::courses,
+                {Json("7"), Json("tok"), "1.0"});
   }
 
   ManualMainLoop loop;
@@ -52,7 +54,8 @@ TEST_F(RequestCycleTest, WholeReplyIsReadOnceAtTheEnd) {
 
   http.reply(0, R"({"status":"OK","courses":[]})", 3);
   loop.runUntilIdle();
-  EXPECT_EQ(events, (std::vector<std::string>{"busy start", "busy stop", "request end", "reply getCourses OK"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"busy start", "busy stop", "request end",
+                                              "reply getCourses OK"}));
   EXPECT_EQ(cycle->requestData(), R"({"status":"OK","courses":[]})");
   EXPECT_FALSE(cycle->isWaiting());
   EXPECT_TRUE(alerts.history().empty());
@@ -80,9 +83,13 @@ TEST_F(RequestCycleTest, ReplySplitAtEveryPositionReadsTheSame) {
 }
 
 TEST_F(RequestCycleTest, UnreadableRepliesHaveNoStatusAndNeverFail) {
-  const std::vector<std::string> bodies = {
-      "", "<html>500 Internal Server Error</html>", R"(["status","OK"])", R"({"result":"OK"})",
-      "{\"status\":\"OK\xff\"}", R"({"status":"OK")", R"({"status":12})"};
+  const std::vector<std::string> bodies = {"",
+                                           "<html>500 Internal Server Error</html>",
+                                           R"(["status","OK"])",
+                                           R"({"result":"OK"})",
+                                           "{\"status\":\"OK\xff\"}",
+                                           R"({"status":"OK")",
+                                           R"({"status":12})"};
   for (const auto& body : bodies) {
     events.clear();
     sendCourses();
@@ -92,7 +99,9 @@ TEST_F(RequestCycleTest, UnreadableRepliesHaveNoStatusAndNeverFail) {
   }
   // The HTTP status itself does not matter: a 500 with a JSON body is read as usual.
   sendCourses();
-  http.respond(http.count() - 1, 500).data(http.count() - 1, R"({"status":"OK"})").finish(http.count() - 1);
+  http.respond(http.count() - 1, 500)
+      .data(http.count() - 1, R"({"status":"OK"})")
+      .finish(http.count() - 1);
   loop.runUntilIdle();
   EXPECT_EQ(events.back(), "reply getCourses OK");
 }
@@ -103,7 +112,8 @@ TEST_F(RequestCycleTest, ConnectionFailureShowsTheSharedAlert) {
   sendCourses();
   http.respond(0).data(0, R"({"status")").fail(0);
   loop.runUntilIdle();
-  EXPECT_EQ(events, (std::vector<std::string>{"busy start", "busy stop", "request end", "failure"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"busy start", "busy stop", "request end", "failure"}));
   ASSERT_TRUE(alerts.isShowing());
   EXPECT_EQ(alerts.shown().title, "連線錯誤");
   EXPECT_EQ(alerts.shown().message, "無法連線至Server");
@@ -141,7 +151,8 @@ TEST_F(RequestCycleTest, EachPieceIsReadByItself) {
   sendCourses();
   http.reply(1, R"({"status":"OK"})");
   loop.runUntilIdle();
-  EXPECT_EQ(events, (std::vector<std::string>{"busy start", "busy stop", "request end", "reply getCourses OK"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"busy start", "busy stop", "request end",
+                                              "reply getCourses OK"}));
 }
 
 TEST_F(RequestCycleTest, AccumulatedPiecesAreJoinedAsBytesBeforeDecoding) {
@@ -166,12 +177,14 @@ TEST_F(RequestCycleTest, EmptyBodyOnArrivalIsStillAnswered) {
 
 TEST_F(RequestCycleTest, AReplacedRequestNeverMixesIntoTheNewReply) {
   sendCourses();
-  cycle->send("saveDeviceToken", Json("http://demo.test"), endpoints::addRegisterGCMKey, {"1", "2", "3", "NO"});
+  cycle->send("saveDeviceToken", Json("http://demo.test"), endpoints::addRegisterGCMKey,
+              {"1", "2", "3", "NO"});
   http.respond(0).data(0, R"({"status":"OLD"})");
   http.respond(1).data(1, R"({"status":"NEW"})");
   http.finish(0).finish(1);
   loop.runUntilIdle();
-  EXPECT_EQ(events, (std::vector<std::string>{"busy start", "busy stop", "request end", "reply saveDeviceToken NEW"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"busy start", "busy stop", "request end",
+                                              "reply saveDeviceToken NEW"}));
 }
 
 TEST_F(RequestCycleTest, ARequestKeepsItsScreenUntilTheReplyEnds) {

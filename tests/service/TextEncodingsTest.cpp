@@ -14,7 +14,8 @@ TEST(Sha1, FipsExampleVectors) {
   EXPECT_EQ(sha1(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
   EXPECT_EQ(sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
             "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
-  EXPECT_EQ(sha1("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrs"
+  EXPECT_EQ(sha1("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqk"
+                 "lmnopqrlmnopqrs"
                  "mnopqrstnopqrstu"),
             "a49b2446a02c645bf419f995b67091253a04a259");
   EXPECT_EQ(sha1(std::string(1'000'000, 'a')), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
@@ -28,7 +29,8 @@ TEST(Sha1, BlockBoundariesAndUtf8) {
   // A Chinese password digests all of its UTF-8 bytes.
   std::string password = "密碼1234";
   EXPECT_EQ(password.size(), 10u);
-  EXPECT_EQ(sha1(password), lowerHexString(std::string(reinterpret_cast<const char*>(sha1Digest(password).data()), 20)));
+  EXPECT_EQ(sha1(password), lowerHexString(std::string(
+                                reinterpret_cast<const char*>(sha1Digest(password).data()), 20)));
   EXPECT_EQ(sha1(password).size(), 40u);
   EXPECT_NE(sha1(password), sha1("1234"));
 }
@@ -38,8 +40,13 @@ TEST(Base64, EncodesWithPadding) {
     std::string bytes;
     std::string text;
   } cases[] = {
-      {"", ""},        {"f", "Zg=="},     {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
       {std::string("\xfb\xff\xbf", 3), "+/+/"},
   };
   for (const auto& c : cases) {
@@ -53,9 +60,10 @@ TEST(Base64, DecodesLeniently) {
   EXPECT_EQ(Base64::decode("Zg="), std::nullopt);          // length not a multiple of four
   EXPECT_EQ(Base64::decode(nullptr, 0), std::nullopt);     // absent
   EXPECT_EQ(Base64::decode("Zm9\xc3\xa9"), std::nullopt);  // not ASCII
-  EXPECT_EQ(Base64::decode("Zm9v****"), std::string("foo\0\0\0", 6));  // outside the alphabet: zero bits
+  EXPECT_EQ(Base64::decode("Zm9v****"),
+            std::string("foo\0\0\0", 6));                        // outside the alphabet: zero bits
   EXPECT_EQ(Base64::decode("Zg=a"), std::string("f\0\x1a", 3));  // a "=" inside is zero bits
-  EXPECT_EQ(Base64::decode("A==="), "");                    // any number of "="
+  EXPECT_EQ(Base64::decode("A==="), "");                         // any number of "="
   EXPECT_EQ(Base64::decode("===="), "");
 }
 

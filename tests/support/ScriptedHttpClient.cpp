@@ -25,9 +25,9 @@ void ScriptedHttpClient::cancel(TransferId id) {
 }
 
 std::size_t ScriptedHttpClient::openCount() const {
-  return static_cast<std::size_t>(std::count_if(transfers_.begin(), transfers_.end(), [](const auto& t) {
-    return !t->ended && !t->cancelled;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(transfers_.begin(), transfers_.end(),
+                    [](const auto& t) { return !t->ended && !t->cancelled; }));
 }
 
 void ScriptedHttpClient::deliver(std::size_t index, std::function<void(Transfer&)> event) {
@@ -39,7 +39,8 @@ void ScriptedHttpClient::deliver(std::size_t index, std::function<void(Transfer&
   });
 }
 
-ScriptedHttpClient& ScriptedHttpClient::respond(std::size_t index, int status, HttpHeaders headers) {
+ScriptedHttpClient& ScriptedHttpClient::respond(std::size_t index, int status,
+                                                HttpHeaders headers) {
   deliver(index, [status, headers = std::move(headers)](Transfer& t) {
     // Keep the receiver alive through its own callback.
     auto receiver = t.receiver;

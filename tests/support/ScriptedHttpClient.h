@@ -42,7 +42,8 @@ class ScriptedHttpClient : public HttpClient {
   ScriptedHttpClient& respond(std::size_t index, int status = 200, HttpHeaders headers = {});
   ScriptedHttpClient& data(std::size_t index, std::string piece);
   ScriptedHttpClient& finish(std::size_t index);
-  ScriptedHttpClient& fail(std::size_t index, std::string message = "Could not connect to the server.");
+  ScriptedHttpClient& fail(std::size_t index,
+                           std::string message = "Could not connect to the server.");
   // A 200 response, the body in pieces of `pieceSize` bytes (0: one piece), then the end.
   ScriptedHttpClient& reply(std::size_t index, std::string_view body, std::size_t pieceSize = 0);
   ScriptedHttpClient& replyInPieces(std::size_t index, const std::vector<std::string>& pieces);

@@ -15,12 +15,14 @@ struct ToolRun {
 
 // Runs the tool with `input` on standard input.
 ToolRun runTool(const std::string& arguments, const std::string& input) {
-  auto inputPath = std::filesystem::temp_directory_path() / ("kavro-codec-input-" + std::to_string(::getpid()));
+  auto inputPath =
+      std::filesystem::temp_directory_path() / ("kavro-codec-input-" + std::to_string(::getpid()));
   {
     std::ofstream file(inputPath, std::ios::binary);
     file << input;
   }
-  std::string command = std::string(KAVRO_CODEC_TOOL) + " " + arguments + " < " + inputPath.string();
+  std::string command =
+      std::string(KAVRO_CODEC_TOOL) + " " + arguments + " < " + inputPath.string();
   FILE* pipe = ::popen(command.c_str(), "r");
   ToolRun run{{}, -1};
   char buffer[4096];
@@ -37,14 +39,17 @@ TEST(KavroCodecTool, JsonWritesBackOrPrintsTheTrace) {
     std::string arguments, input, out;
     int status;
   } cases[] = {
-      {"json", R"({"a":[1,2.50,1e2],"b":"x\u00e9"})", "{\"a\":[1,2.5,100],\"b\":\"x\xc3\xa9\"}\n", 0},
+      {"json", R"({"a":[1,2.50,1e2],"b":"x\u00e9"})", "{\"a\":[1,2.5,100],\"b\":\"x\xc3\xa9\"}\n",
+       0},
       {"json --sort-keys", R"({"b":1,"a":2})", "{\"a\":2,\"b\":1}\n", 0},
       {"json --pretty", R"({"a":[1]})", "{\n  \"a\" : [\n    1\n  ]\n}\n", 0},
       {"json --fragment", " \"x\" ", "\"x\"\n", 0},
       {"json", "\"x\"", "4 Valid fragment, but not JSON\n", 1},
       {"json", "[1,]", "9 Trailing comma disallowed in array\n", 1},
       {"json", R"({"k":[01]})",
-       "2 Leading 0 disallowed in number\n3 Expected value while parsing array\n3 Object value expected for key: k\n", 1},
+       "2 Leading 0 disallowed in number\n3 Expected value while parsing array\n3 Object value "
+       "expected for key: k\n",
+       1},
       {"json", "[\"\xff\"]", "12 Input was 'nil'\n", 1},
       {"json --bogus", "[]", "", 2},
   };
