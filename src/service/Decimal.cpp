@@ -24,8 +24,7 @@ constexpr std::array<Mantissa, Decimal::kMaxDigits + 1> makePowersOfTen() {
 
 constexpr auto kPowersOfTen = makePowersOfTen();
 
-// Exponents beyond this are far outside the range whatever the mantissa; saturating
-// here keeps the arithmetic on absurd inputs (1e999999999999) from overflowing.
+// Exponents beyond this are far outside the range whatever the mantissa.
 constexpr std::int64_t kExponentSaturation = 1'000'000'000;
 
 int digitCount(Mantissa m) {
@@ -67,8 +66,15 @@ std::optional<Decimal> Decimal::fromParts(bool negative, Mantissa mantissa, std:
   Decimal d;
   if (mantissa == 0) return d;
   exponent = std::clamp(exponent, -kExponentSaturation, kExponentSaturation);
-  while (mantissa % 10 == 0 && exponent < kMaxExponent) {
-    mantissa /= 10;
+  while (exponent < kMaxExponent) {
+    if (mantissa <= UINT64_MAX) {
+      auto narrow = static_cast<std::uint64_t>(mantissa);
+      if (narrow % 10 != 0) break;
+      mantissa = narrow / 10;
+    } else {
+      if (mantissa % 10 != 0) break;
+      mantissa /= 10;
+    }
     ++exponent;
   }
   int digits = digitCount(mantissa);
@@ -86,11 +92,7 @@ std::optional<Decimal> Decimal::fromParts(bool negative, Mantissa mantissa, std:
   return d;
 }
 
-void Decimal::Accumulator::addDigit(int digit) {
-  if (digit == 0) {
-    if (digits_ > 0) ++pendingZeros_;
-    return;
-  }
+void Decimal::Accumulator::addWideDigit(int digit) {
   if (tooManyDigits_ || digits_ + pendingZeros_ + 1 > kMaxDigits) {
     tooManyDigits_ = true;
     return;
@@ -100,20 +102,19 @@ void Decimal::Accumulator::addDigit(int digit) {
   pendingZeros_ = 0;
 }
 
-void Decimal::Accumulator::addFractionDigit(int digit) {
-  ++fractionDigits_;
-  addDigit(digit);
-}
-
-void Decimal::Accumulator::addExponentDigit(int digit) {
-  if (exponent_ < kExponentSaturation) exponent_ = exponent_ * 10 + digit;
-}
-
 std::optional<Decimal> Decimal::Accumulator::result() const {
   if (tooManyDigits_) return std::nullopt;
   if (digits_ == 0) return Decimal();
   std::int64_t exponent =
       pendingZeros_ - fractionDigits_ + (exponentNegative_ ? -exponent_ : exponent_);
+  if (exponent >= kMinExponent && exponent <= kMaxExponent) {
+    // The last digit taken into the mantissa is never a zero, so it is canonical as it is.
+    Decimal d;
+    d.mantissa_ = mantissa_;
+    d.exponent_ = static_cast<std::int16_t>(exponent);
+    d.negative_ = negative_;
+    return d;
+  }
   return fromParts(negative_, mantissa_, exponent);
 }
 

@@ -59,18 +59,42 @@ class Decimal {
   class Accumulator {
    public:
     void setNegative() { negative_ = true; }
-    void addDigit(int digit);          // a digit of the integer part
-    void addFractionDigit(int digit);  // a digit after the decimal point
-    void addExponentDigit(int digit);  // a digit of the exponent
+    // A digit of the integer part.
+    void addDigit(int digit) {
+      if (digit == 0) {
+        if (digits_ > 0) ++pendingZeros_;
+      } else if (pendingZeros_ == 0 && digits_ < 19) {
+        // Up to 19 digits fit in 64 bits, which covers every identifier and score.
+        mantissa_ = static_cast<std::uint64_t>(mantissa_) * 10u + static_cast<unsigned>(digit);
+        ++digits_;
+      } else {
+        addWideDigit(digit);
+      }
+    }
+    // A digit after the decimal point.
+    void addFractionDigit(int digit) {
+      ++fractionDigits_;
+      addDigit(digit);
+    }
+    // A digit of the exponent.
+    void addExponentDigit(int digit) {
+      if (exponent_ < kExponentSaturation) exponent_ = exponent_ * 10 + digit;
+    }
     void setExponentNegative() { exponentNegative_ = true; }
     std::optional<Decimal> result() const;
 
    private:
+    // Exponents beyond this are far outside the range whatever the mantissa; saturating
+    // keeps the arithmetic on absurd inputs (1e999999999999) from overflowing.
+    static constexpr std::int64_t kExponentSaturation = 1'000'000'000;
+
+    void addWideDigit(int digit);
+
     Mantissa mantissa_ = 0;
     int digits_ = 0;                 // significant digits in mantissa_
     std::int64_t pendingZeros_ = 0;  // zeros after the last non-zero digit, not yet in mantissa_
     std::int64_t fractionDigits_ = 0;
-    std::int64_t exponent_ = 0;  // saturates far outside any representable range
+    std::int64_t exponent_ = 0;
     bool negative_ = false;
     bool exponentNegative_ = false;
     bool tooManyDigits_ = false;

@@ -16,53 +16,51 @@ const JsonObject& emptyObject() {
   return kEmpty;
 }
 
-bool isContainer(JsonKind k) {
-  return k == JsonKind::Array || k == JsonKind::Object;
-}
-
 }  // namespace
 
 Json::Json(JsonArray a) : value_(std::make_shared<JsonArray>(std::move(a))) {}
 
 Json::Json(JsonObject o) : value_(std::make_shared<JsonObject>(std::move(o))) {}
 
-Json::Json(Json&& other) noexcept : value_(std::move(other.value_)) {
-  other.value_.emplace<std::monostate>();
-}
-
 Json& Json::operator=(const Json& other) {
   if (this != &other) *this = Json(other);
   return *this;
 }
 
-Json& Json::operator=(Json&& other) noexcept {
-  if (this != &other) {
-    // Hold the old value until the new one is in place: `other` may live inside it.
-    Value old = std::move(value_);
-    value_ = std::move(other.value_);
-    other.value_.emplace<std::monostate>();
-    Json dying;
-    dying.value_ = std::move(old);
-  }
+Json& Json::moveAssignOverContainer(Json&& other) noexcept {
+  // Hold the old value until the new one is in place: `other` may live inside it.
+  Value old = std::move(value_);
+  value_ = std::move(other.value_);
+  other.value_.emplace<0>();
+  Json dying;
+  dying.value_ = std::move(old);
   return *this;
 }
 
-Json::~Json() {
-  if (!isContainer(kind())) return;
-  // Take apart the containers this value owns alone, level by level, so that a value
-  // nested 100 000 deep is destroyed with a heap-allocated work list, not the stack.
+void Json::destroyContainer() noexcept {
+  // Ordinary trees are destroyed by plain recursion. Below a fixed depth the containers
+  // this value owns alone are taken apart level by level instead, so that a value nested
+  // 100 000 deep is destroyed with a heap-allocated work list, not the call stack.
+  constexpr unsigned kRecursionLimit = 128;
+  thread_local unsigned depth = 0;
+  if (depth < kRecursionLimit) {
+    ++depth;
+    value_.emplace<0>();
+    --depth;
+    return;
+  }
   std::vector<Json> pending;
   auto detach = [&pending](Json& j) {
     if (auto* a = std::get_if<std::shared_ptr<JsonArray>>(&j.value_)) {
       if (*a && a->use_count() == 1) {
         for (Json& child : **a) {
-          if (isContainer(child.kind())) pending.push_back(std::move(child));
+          if (child.holdsContainer()) pending.push_back(std::move(child));
         }
       }
     } else if (auto* o = std::get_if<std::shared_ptr<JsonObject>>(&j.value_)) {
       if (*o && o->use_count() == 1) {
         for (auto& member : (*o)->members_) {
-          if (isContainer(member.second.kind())) pending.push_back(std::move(member.second));
+          if (member.second.holdsContainer()) pending.push_back(std::move(member.second));
         }
       }
     }
@@ -218,7 +216,15 @@ JsonObject::JsonObject(std::initializer_list<Member> members)
 
 JsonObject JsonObject::fromMembers(std::vector<Member> members) {
   JsonObject object;
+  object.members_ = std::move(members);
+  object.adoptMembers();
+  return object;
+}
+
+void JsonObject::adoptMembers() {
+  std::vector<Member>& members = members_;
   if (members.size() <= kIndexThreshold) {
+    index_.clear();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
       std::size_t j = 0;
@@ -231,8 +237,7 @@ JsonObject JsonObject::fromMembers(std::vector<Member> members) {
       }
     }
     members.resize(kept);
-    object.members_ = std::move(members);
-    return object;
+    return;
   }
   // Large object: sort positions by key (ties by position), then each run of equal keys
   // keeps its first position and takes the value of its last.
@@ -262,9 +267,7 @@ JsonObject JsonObject::fromMembers(std::vector<Member> members) {
     }
     members.resize(kept);
   }
-  object.members_ = std::move(members);
-  object.rebuildIndex();
-  return object;
+  rebuildIndex();
 }
 
 void JsonObject::rebuildIndex() {

@@ -73,10 +73,18 @@ class Json {
 
   // Moving leaves the source absent. Assigning a value its own subtree is safe.
   Json(const Json&) = default;
-  Json(Json&& other) noexcept;
+  Json(Json&& other) noexcept : value_(std::move(other.value_)) { other.value_.emplace<0>(); }
   Json& operator=(const Json& other);
-  Json& operator=(Json&& other) noexcept;
-  ~Json();
+  Json& operator=(Json&& other) noexcept {
+    if (this == &other) return *this;
+    if (holdsContainer()) return moveAssignOverContainer(std::move(other));
+    value_ = std::move(other.value_);
+    other.value_.emplace<0>();
+    return *this;
+  }
+  ~Json() {
+    if (holdsContainer()) destroyContainer();
+  }
 
   // --- Kind ---
   JsonKind kind() const { return static_cast<JsonKind>(value_.index()); }
@@ -148,6 +156,14 @@ class Json {
   // The order matches JsonKind.
   using Value = std::variant<std::monostate, Null, bool, Decimal, std::string,
                              std::shared_ptr<JsonArray>, std::shared_ptr<JsonObject>, DateValue>;
+  bool holdsContainer() const {
+    auto index = value_.index();
+    return index == static_cast<std::size_t>(JsonKind::Array) ||
+           index == static_cast<std::size_t>(JsonKind::Object);
+  }
+  Json& moveAssignOverContainer(Json&& other) noexcept;
+  void destroyContainer() noexcept;
+
   Value value_;
 
   friend class JsonParser;
@@ -181,11 +197,15 @@ class JsonObject {
   static JsonObject fromMembers(std::vector<Member> members);
 
  private:
+  // Applies the rule of fromMembers to members_ in place and builds the index.
+  void adoptMembers();
+
   static constexpr std::size_t kIndexThreshold = 16;
   void rebuildIndex();
   std::size_t lowerBound(std::string_view key) const;  // position in index_
 
-  friend class Json;  // takes members apart when a deeply nested value dies
+  friend class Json;        // takes members apart when a deeply nested value dies
+  friend class JsonParser;  // fills members_ directly
 
   std::vector<Member> members_;
   std::vector<std::uint32_t> index_;  // members_ positions sorted by key, for large objects

@@ -52,6 +52,14 @@ constexpr std::size_t kScratchKeep = 4096;
 
 }  // namespace
 
+JsonParser::JsonParser() {
+  // Room for ordinary replies, so that a fresh parser does not grow its stacks step by
+  // step on every reply.
+  frames_.reserve(64);
+  elements_.reserve(256);
+  members_.reserve(256);
+}
+
 Json JsonParser::fragmentWithString(const std::string& text) {
   clearErrorTrace();
   return parse(text.c_str(), text.size());
@@ -153,30 +161,37 @@ Json JsonParser::closeArray() {
   std::size_t base = frames_.back().base;
   frames_.pop_back();
   --depth_;
-  auto first = elements_.begin() + static_cast<std::ptrdiff_t>(base);
-  JsonArray items(std::make_move_iterator(first), std::make_move_iterator(elements_.end()));
-  elements_.erase(first, elements_.end());
-  return Json(std::move(items));
+  auto items = std::make_shared<JsonArray>();
+  items->reserve(elements_.size() - base);
+  for (std::size_t i = base; i < elements_.size(); ++i) items->push_back(std::move(elements_[i]));
+  elements_.resize(base);
+  Json value;
+  value.value_.emplace<std::shared_ptr<JsonArray>>(std::move(items));
+  return value;
 }
 
 Json JsonParser::closeObject() {
   std::size_t base = frames_.back().base;
   frames_.pop_back();
   --depth_;
-  auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
-  std::vector<JsonObject::Member> members(std::make_move_iterator(first),
-                                          std::make_move_iterator(members_.end()));
-  members_.erase(first, members_.end());
-  return Json(JsonObject::fromMembers(std::move(members)));
+  auto object = std::make_shared<JsonObject>();
+  object->members_.reserve(members_.size() - base);
+  for (std::size_t i = base; i < members_.size(); ++i)
+    object->members_.push_back(std::move(members_[i]));
+  members_.resize(base);
+  object->adoptMembers();
+  Json value;
+  value.value_.emplace<std::shared_ptr<JsonObject>>(std::move(object));
+  return value;
 }
 
-// The scan is a loop over four states instead of a recursion: scanning a value, handing
-// a finished value to the innermost open container, and continuing an open array or
-// object after its opening bracket or a member.
+// The scan is a loop over three states instead of a recursion: scanning a value,
+// continuing an open array, and continuing an open object. Each value is built in the
+// place where it belongs: the result, the pending member of the innermost object, or a
+// new element of the innermost array.
 bool JsonParser::scanDocument(Json& result) {
-  enum class State { Value, Deliver, ArrayNext, ObjectNext };
+  enum class State { Value, ArrayNext, ObjectNext };
   State state = State::Value;
-  Json value;
   for (;;) {
     switch (state) {
       case State::Value: {
@@ -186,47 +201,13 @@ bool JsonParser::scanDocument(Json& result) {
           ++c_;
           if (!enterContainer(isObject)) return false;
           state = isObject ? State::ObjectNext : State::ArrayNext;
-          break;
+          continue;
         }
-        if (!scanScalar(value)) {
+        if (!scanScalar(slot(result))) {
           addContext(frames_.size());
           return false;
         }
-        state = State::Deliver;
-        break;
-      }
-      case State::Deliver: {
-        if (frames_.empty()) {
-          result = std::move(value);
-          return true;
-        }
-        Frame& f = frames_.back();
-        if (!f.isObject) {
-          elements_.push_back(std::move(value));
-          skipWhitespace();
-          if (*c_ == ',') {
-            ++c_;
-            skipWhitespace();
-            if (*c_ == ']') {
-              fail(9, "Trailing comma disallowed in array", frames_.size() - 1);
-              return false;
-            }
-          }
-          state = State::ArrayNext;
-        } else {
-          members_[f.pending].second = std::move(value);
-          skipWhitespace();
-          if (*c_ == ',') {
-            ++c_;
-            skipWhitespace();
-            if (*c_ == '}') {
-              fail(9, "Trailing comma disallowed in object", frames_.size() - 1);
-              return false;
-            }
-          }
-          state = State::ObjectNext;
-        }
-        break;
+        break;  // to the separator after a value
       }
       case State::ArrayNext: {
         if (!*c_) {
@@ -234,13 +215,13 @@ bool JsonParser::scanDocument(Json& result) {
           return false;
         }
         skipWhitespace();
-        if (*c_ == ']') {
-          ++c_;
-          value = closeArray();
-          state = State::Deliver;
-        } else {
+        if (*c_ != ']') {
           state = State::Value;
+          continue;
         }
+        ++c_;
+        Json closed = closeArray();
+        slot(result) = std::move(closed);
         break;
       }
       case State::ObjectNext: {
@@ -251,8 +232,8 @@ bool JsonParser::scanDocument(Json& result) {
         skipWhitespace();
         if (*c_ == '}') {
           ++c_;
-          value = closeObject();
-          state = State::Deliver;
+          Json closed = closeObject();
+          slot(result) = std::move(closed);
           break;
         }
         if (*c_ != '"') {
@@ -260,7 +241,8 @@ bool JsonParser::scanDocument(Json& result) {
           return false;
         }
         ++c_;
-        std::string key;
+        frames_.back().pending = members_.size();
+        std::string& key = members_.emplace_back().first;
         if (!scanString(key)) {
           fail(3, "Object key string expected", frames_.size() - 1);
           return false;
@@ -271,12 +253,28 @@ bool JsonParser::scanDocument(Json& result) {
           return false;
         }
         ++c_;
-        frames_.back().pending = members_.size();
-        members_.emplace_back(std::move(key), Json());
         state = State::Value;
-        break;
+        continue;
       }
     }
+
+    // A value is complete: the document ends, or its container expects a separator.
+    if (frames_.empty()) return true;
+    bool inObject = frames_.back().isObject;
+    char close = inObject ? '}' : ']';
+    skipWhitespace();
+    if (*c_ == ',') {
+      ++c_;
+      skipWhitespace();
+      if (*c_ == close) {
+        fail(
+            9,
+            inObject ? "Trailing comma disallowed in object" : "Trailing comma disallowed in array",
+            frames_.size() - 1);
+        return false;
+      }
+    }
+    state = inObject ? State::ObjectNext : State::ArrayNext;
   }
 }
 
@@ -284,15 +282,12 @@ bool JsonParser::scanScalar(Json& value) {
   switch (*c_) {
     case '"': {
       ++c_;
-      std::string text;
-      if (!scanString(text)) return false;
-      value = Json(std::move(text));
-      return true;
+      return scanString(value.value_.emplace<std::string>());
     }
     case 't':
       if (c_[1] == 'r' && c_[2] == 'u' && c_[3] == 'e') {
         c_ += 4;
-        value = Json(true);
+        value.value_.emplace<bool>(true);
         return true;
       }
       addErrorWithCode(3, "Expected 'true'");
@@ -300,7 +295,7 @@ bool JsonParser::scanScalar(Json& value) {
     case 'f':
       if (c_[1] == 'a' && c_[2] == 'l' && c_[3] == 's' && c_[4] == 'e') {
         c_ += 5;
-        value = Json(false);
+        value.value_.emplace<bool>(false);
         return true;
       }
       addErrorWithCode(3, "Expected 'false'");
@@ -308,7 +303,7 @@ bool JsonParser::scanScalar(Json& value) {
     case 'n':
       if (c_[1] == 'u' && c_[2] == 'l' && c_[3] == 'l') {
         c_ += 4;
-        value = Json(nullptr);
+        value.value_.emplace<Json::Null>();
         return true;
       }
       addErrorWithCode(3, "Expected 'null'");
@@ -372,11 +367,12 @@ bool JsonParser::scanNumber(Json& value) {
     addErrorWithCode(2, "Failed creating decimal instance");
     return false;
   }
-  value = Json(*decimal);
+  value.value_.emplace<Decimal>(*decimal);
   return true;
 }
 
 bool JsonParser::scanString(std::string& out) {
+  bool reserved = false;
   for (;;) {
     const auto* p = reinterpret_cast<const unsigned char*>(c_);
     const auto* run = p;
@@ -401,7 +397,13 @@ bool JsonParser::scanString(std::string& out) {
       addErrorWithCode(5, hexMessage("Unescaped control character '0x%x'", ch));
       return false;
     }
-    // A backslash: the escape letter decides.
+    // A backslash: the escape letter decides. A text with escapes is built in pieces;
+    // room up to the next quote avoids growing it piece by piece.
+    if (!reserved) {
+      if (const char* quote = std::strchr(c_, '"'))
+        out.reserve(out.size() + static_cast<std::size_t>(quote - c_));
+      reserved = true;
+    }
     ++c_;
     switch (*c_) {
       case '"':

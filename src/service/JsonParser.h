@@ -20,6 +20,8 @@ namespace kavro {
 // On failure every entry point returns the absent value and leaves the trace.
 class JsonParser : public JsonBase {
  public:
+  JsonParser();
+
   // The top value must be an object or an array.
   Json objectWithString(const std::string& text);
   Json objectWithString(const char* text);  // nullptr: no input
@@ -45,6 +47,13 @@ class JsonParser : public JsonBase {
   bool enterContainer(bool isObject);
   Json closeArray();
   Json closeObject();
+  // Where the next value goes: the result, the pending member or a new element.
+  Json& slot(Json& result) {
+    if (frames_.empty()) return result;
+    const Frame& f = frames_.back();
+    if (f.isObject) return members_[f.pending].second;
+    return elements_.emplace_back();
+  }
   void skipWhitespace();
   // Adds an error, then the context error of each of the innermost `frames` open
   // containers, innermost first, as a recursive parser returning through them would.

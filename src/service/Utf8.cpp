@@ -2,37 +2,6 @@
 
 namespace kavro {
 
-namespace {
-
-bool isContinuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
-}  // namespace
-
-std::size_t utf8SequenceLength(const unsigned char* p) {
-  unsigned char b0 = p[0];
-  if (b0 < 0x80) return 1;
-  if (b0 < 0xC2) return 0;  // continuation byte or overlong two-byte form
-  if (b0 < 0xE0) return isContinuation(p[1]) ? 2 : 0;
-  if (b0 < 0xF0) {
-    unsigned char b1 = p[1];
-    if (b0 == 0xE0 && (b1 < 0xA0 || b1 > 0xBF)) return 0;  // overlong
-    if (b0 == 0xED && (b1 < 0x80 || b1 > 0x9F)) return 0;  // surrogates
-    if (!isContinuation(b1)) return 0;
-    return isContinuation(p[2]) ? 3 : 0;
-  }
-  if (b0 < 0xF5) {
-    unsigned char b1 = p[1];
-    if (b0 == 0xF0 && (b1 < 0x90 || b1 > 0xBF)) return 0;  // overlong
-    if (b0 == 0xF4 && (b1 < 0x80 || b1 > 0x8F)) return 0;  // above U+10FFFF
-    if (!isContinuation(b1)) return 0;
-    if (!isContinuation(p[2])) return 0;
-    return isContinuation(p[3]) ? 4 : 0;
-  }
-  return 0;
-}
-
 bool isValidUtf8(const char* begin, const char* end) {
   const auto* p = reinterpret_cast<const unsigned char*>(begin);
   const auto* stop = reinterpret_cast<const unsigned char*>(end);
