@@ -62,11 +62,11 @@ std::string formatBody(std::string_view format, std::initializer_list<BodyValue>
       body.push_back(ch);
       continue;
     }
-    char spec = format[i + 1];
-    if (spec == '%') {
+    char conversion = format[i + 1];
+    if (conversion == '%') {
       body.push_back('%');
       ++i;
-    } else if (spec == '@' || spec == 'd') {
+    } else if (conversion == '@' || conversion == 'd') {
       body.append(next != values.end() ? next->text() : std::string("(null)"));
       if (next != values.end()) ++next;
       ++i;
