@@ -5,16 +5,12 @@
 
 #include "service/JsonCodec.h"
 #include "service/JsonWriter.h"
+#include "support/JsonTrace.h"
 
 namespace kavro {
 namespace {
 
-std::vector<std::string> traceOf(const JsonBase& component) {
-  std::vector<std::string> lines;
-  for (const auto& e : component.errorEntries())
-    lines.push_back(std::to_string(e.code) + " " + e.description);
-  return lines;
-}
+using test::traceOf;
 
 TEST(Writer, EscapesOnlyControlCharactersQuoteAndBackslash) {
   struct Case {
