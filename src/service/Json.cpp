@@ -225,10 +225,24 @@ void JsonObject::adoptMembers() {
   std::vector<Member>& members = members_;
   if (members.size() <= kIndexThreshold) {
     index_.clear();
+    // A 64-bit sketch of the keys seen so far: a key whose bit is not set yet cannot be
+    // a repeat, so the search for an earlier equal key runs only on a (rare) clash.
+    auto bit = [](const std::string& key) {
+      std::size_t h = key.size() * 7;
+      if (!key.empty())
+        h += static_cast<unsigned char>(key.front()) * 3 + static_cast<unsigned char>(key.back());
+      return std::uint64_t{1} << (h & 63);
+    };
+    std::uint64_t seen = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < members.size(); ++i) {
-      std::size_t j = 0;
-      while (j < kept && members[j].first != members[i].first) ++j;
+      std::uint64_t b = bit(members[i].first);
+      std::size_t j = kept;
+      if (seen & b) {
+        j = 0;
+        while (j < kept && members[j].first != members[i].first) ++j;
+      }
+      seen |= b;
       if (j < kept) {
         members[j].second = std::move(members[i].second);
       } else {

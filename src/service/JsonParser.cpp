@@ -1,6 +1,7 @@
 #include "service/JsonParser.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -31,6 +32,20 @@ constexpr std::array<bool, 256> kWhitespace = [] {
   return table;
 }();
 
+// Whether eight bytes hold no quote, backslash, control byte or byte from 0x80, tested
+// together: runs of plain text are passed a word at a time.
+bool isPlainAsciiWord(const unsigned char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  std::uint64_t quote = w ^ (kOnes * '"');
+  std::uint64_t backslash = w ^ (kOnes * '\\');
+  std::uint64_t found = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                        ((w - kOnes * 0x20) & ~w) | w;
+  return (found & kHighs) == 0;
+}
+
 bool isDigit(char ch) {
   return ch >= '0' && ch <= '9';
 }
@@ -51,14 +66,6 @@ std::string hexMessage(const char* format, unsigned value) {
 constexpr std::size_t kScratchKeep = 4096;
 
 }  // namespace
-
-JsonParser::JsonParser() {
-  // Room for ordinary replies, so that a fresh parser does not grow its stacks step by
-  // step on every reply.
-  frames_.reserve(64);
-  elements_.reserve(256);
-  members_.reserve(256);
-}
 
 Json JsonParser::fragmentWithString(const std::string& text) {
   clearErrorTrace();
@@ -91,7 +98,9 @@ Json JsonParser::requireContainer(Json value) {
 Json JsonParser::parse(const char* input, std::size_t length) {
   depth_ = 0;
   c_ = input;
+  end_ = input + length;
   invalidUtf8_ = false;
+  borrowScratch();
   Json result;
   bool ok = scanDocument(result);
   if (ok) {
@@ -117,13 +126,40 @@ Json JsonParser::parse(const char* input, std::size_t length) {
   return result;
 }
 
+// Screens make a fresh parser for every reply. The working stacks therefore live on in
+// one spare set per thread, lent to whichever parser runs, so that a new parser starts
+// with stacks that have already grown instead of growing them again on every reply.
+struct JsonParser::Scratch {
+  std::vector<Frame> frames;
+  std::vector<Json> elements;
+  std::vector<JsonObject::Member> members;
+};
+
+namespace {
+thread_local std::unique_ptr<JsonParser::Scratch> tSpareScratch;
+}
+
+void JsonParser::borrowScratch() {
+  if (!tSpareScratch || frames_.capacity() != 0) return;
+  frames_.swap(tSpareScratch->frames);
+  elements_.swap(tSpareScratch->elements);
+  members_.swap(tSpareScratch->members);
+}
+
 void JsonParser::releaseScratch() {
   frames_.clear();
   elements_.clear();
   members_.clear();
+  // A huge document's stacks are not worth keeping.
   if (frames_.capacity() > kScratchKeep) frames_ = {};
   if (elements_.capacity() > kScratchKeep) elements_ = {};
   if (members_.capacity() > kScratchKeep) members_ = {};
+  if (!tSpareScratch) tSpareScratch = std::make_unique<Scratch>();
+  if (tSpareScratch->frames.capacity() < frames_.capacity()) tSpareScratch->frames.swap(frames_);
+  if (tSpareScratch->elements.capacity() < elements_.capacity())
+    tSpareScratch->elements.swap(elements_);
+  if (tSpareScratch->members.capacity() < members_.capacity())
+    tSpareScratch->members.swap(members_);
 }
 
 void JsonParser::skipWhitespace() {
@@ -376,9 +412,15 @@ bool JsonParser::scanString(std::string& out) {
   for (;;) {
     const auto* p = reinterpret_cast<const unsigned char*>(c_);
     const auto* run = p;
+    const auto* end = reinterpret_cast<const unsigned char*>(end_);
     for (;;) {
-      while (kTextClass[*p] == kPlain) ++p;
-      if (kTextClass[*p] != kHigh) break;
+      while (end - p >= 8 && isPlainAsciiWord(p)) p += 8;
+      unsigned char kind = kTextClass[*p];
+      if (kind == kPlain) {
+        ++p;
+        continue;
+      }
+      if (kind == kStop) break;
       std::size_t n = utf8SequenceLength(p);
       if (n == 0) {
         invalidUtf8_ = true;

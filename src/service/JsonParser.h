@@ -20,8 +20,6 @@ namespace kavro {
 // On failure every entry point returns the absent value and leaves the trace.
 class JsonParser : public JsonBase {
  public:
-  JsonParser();
-
   // The top value must be an object or an array.
   Json objectWithString(const std::string& text);
   Json objectWithString(const char* text);  // nullptr: no input
@@ -59,9 +57,15 @@ class JsonParser : public JsonBase {
   // containers, innermost first, as a recursive parser returning through them would.
   void fail(int code, std::string description, std::size_t frames);
   void addContext(std::size_t frames);
+  void borrowScratch();
   void releaseScratch();
 
-  const char* c_ = nullptr;  // scan position
+ public:
+  struct Scratch;
+
+ private:
+  const char* c_ = nullptr;    // scan position
+  const char* end_ = nullptr;  // end of the input (where its NUL terminator is)
   bool invalidUtf8_ = false;
   std::vector<Frame> frames_;
   std::vector<Json> elements_;               // elements of the open arrays
