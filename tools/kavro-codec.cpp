@@ -39,9 +39,22 @@ int usage() {
   return 2;
 }
 
+// One line per error. A message may quote a key, which can hold any character; control
+// characters are shown escaped so that each error stays on its own line.
 void printTrace(const kavro::JsonBase& component) {
   for (const auto& error : component.errorEntries()) {
-    std::printf("%d %s\n", error.code, error.description.c_str());
+    std::string line = std::to_string(error.code) + " ";
+    for (char ch : error.description) {
+      if (static_cast<unsigned char>(ch) < 0x20) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(ch));
+        line += escape;
+      } else {
+        line += ch;
+      }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
   }
 }
 

@@ -94,14 +94,18 @@ Json encodeValue(const Json& value) {
       return plain ? wrap(kTagJson, value) : wrap(kTagArray, Json(std::move(elements)));
     }
     case JsonKind::Object: {
-      JsonObject members;
+      // Members are collected and made into an object at once: adding them one by one
+      // would keep a large object's index sorted at every step.
+      std::vector<JsonObject::Member> members;
+      members.reserve(value.size());
       bool plain = true;
       for (const auto& [key, member] : value.members()) {
         Json wrapped = encodeValue(member);
         plain = plain && wrapped.contains(kTagJson);
-        members.set(key, std::move(wrapped));
+        members.emplace_back(key, std::move(wrapped));
       }
-      return plain ? wrap(kTagJson, value) : wrap(kTagObject, Json(std::move(members)));
+      return plain ? wrap(kTagJson, value)
+                   : wrap(kTagObject, Json(JsonObject::fromMembers(std::move(members))));
     }
     default:
       return wrap(kTagJson, value);
@@ -134,13 +138,14 @@ std::optional<Json> decodeValue(const Json& wrapper, bool topLevel, std::string&
     return Json(std::move(elements));
   }
   if (tag == kTagObject && inner.isObject()) {
-    JsonObject members;
+    std::vector<JsonObject::Member> members;
+    members.reserve(inner.size());
     for (const auto& [key, member] : inner.members()) {
       std::optional<Json> decoded = decodeValue(member, false, reason);
       if (!decoded) return std::nullopt;
-      members.set(key, std::move(*decoded));
+      members.emplace_back(key, std::move(*decoded));
     }
-    return Json(std::move(members));
+    return Json(JsonObject::fromMembers(std::move(members)));
   }
   if (tag == kTagAbsent && !topLevel && inner.isNull()) return Json();
   reason = "a value is wrapped as \"" + tag + "\" around " +
@@ -155,7 +160,7 @@ std::optional<Json> decodeValue(const Json& wrapper, bool topLevel, std::string&
 
 EncodedSessionStore encodeSessionStore(const SessionValues& values) {
   EncodedSessionStore encoded;
-  JsonObject wrapped;
+  std::vector<JsonObject::Member> wrapped;
   for (const auto& [key, value] : values) {
     std::optional<std::string> problem =
         isUtf8(key) ? unwritableBecause(value)
@@ -164,12 +169,12 @@ EncodedSessionStore encodeSessionStore(const SessionValues& values) {
       encoded.leftOut.push_back(key + ": " + *problem);
       continue;
     }
-    wrapped.set(key, encodeValue(value));
+    wrapped.emplace_back(key, encodeValue(value));
   }
   JsonObject document;
   document.set("format", Json(kSessionStoreFormatName));
   document.set("version", Json(kSessionStoreFormatVersion));
-  document.set("values", Json(std::move(wrapped)));
+  document.set("values", Json(JsonObject::fromMembers(std::move(wrapped))));
   JsonWriter writer;
   writer.setHumanReadable(true);
   // Within the limits checked above every value is writable.

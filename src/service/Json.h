@@ -66,7 +66,8 @@ class Json {
     j.value_ = DateValue{d};
     return j;
   }
-  // A number from a double, as its shortest decimal; absent for NaN and infinities.
+  // A number from a double, as its shortest decimal; absent for NaN, infinities and
+  // values outside the decimal range (such as 1e300 or 5e-324).
   static Json number(double d);
   static Json array(std::initializer_list<Json> items = {});
   static Json object(std::initializer_list<std::pair<std::string, Json>> members = {});

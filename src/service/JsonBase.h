@@ -14,7 +14,8 @@ class JsonBase {
  public:
   static constexpr unsigned kDefaultMaxDepth = 512;
 
-  // Nesting limit; 0 means no limit.
+  // Nesting limit; 0 means no limit (the parser still stops at a safety limit of a
+  // million levels).
   unsigned maxDepth() const { return maxDepth_; }
   void setMaxDepth(unsigned maxDepth) { maxDepth_ = maxDepth; }
   unsigned depth() const { return depth_; }

@@ -101,6 +101,10 @@ Json JsonParser::parse(const char* input, std::size_t length) {
   end_ = input + length;
   invalidUtf8_ = false;
   borrowScratch();
+  // Empty already, unless an earlier parse was cut short by an exception.
+  frames_.clear();
+  elements_.clear();
+  members_.clear();
   Json result;
   bool ok = scanDocument(result);
   if (ok) {
@@ -185,7 +189,8 @@ void JsonParser::addContext(std::size_t frames) {
 
 bool JsonParser::enterContainer(bool isObject) {
   ++depth_;
-  if (maxDepth_ != 0 && depth_ > maxDepth_) {
+  unsigned limit = maxDepth_ != 0 ? maxDepth_ : kSafetyDepthLimit;
+  if (depth_ > limit) {
     fail(7, "Nested too deep", frames_.size());
     return false;
   }
@@ -473,6 +478,7 @@ bool JsonParser::scanString(std::string& out) {
         if (!scanUnicodeEscape(out)) return false;
         break;
       default: {
+        // The message names the letter by its code point (U+1F600 as 0x1f600).
         unsigned letter = static_cast<unsigned char>(*c_);
         if (letter >= 0x80) {
           auto decoded = decodeUtf8(reinterpret_cast<const unsigned char*>(c_));

@@ -14,12 +14,16 @@ namespace kavro {
 // Input is UTF-8 and ends at its first NUL byte (a std::string always has one after
 // its last character). Input that is not valid UTF-8 is treated as no input at all.
 // The parser keeps its own stack of open containers instead of recursing, so that
-// even with no nesting limit a hostile reply cannot exhaust the call stack, and it
-// never allocates more than a small multiple of the input's size.
+// even with no nesting limit a hostile reply cannot exhaust the call stack. What it
+// allocates grows with the input's size; the safety limit on nesting below bounds the
+// error trace that a failure far down leaves (one error per open level).
 //
 // On failure every entry point returns the absent value and leaves the trace.
 class JsonParser : public JsonBase {
  public:
+  // Even with no nesting limit (maxDepth 0) nesting stops here, with "Nested too deep".
+  static constexpr unsigned kSafetyDepthLimit = 1'000'000;
+
   // The top value must be an object or an array.
   Json objectWithString(const std::string& text);
   Json objectWithString(const char* text);  // nullptr: no input

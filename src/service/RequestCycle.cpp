@@ -46,17 +46,29 @@ RequestCycle::RequestCycle(HttpClient& http, AlertPresenter& alerts)
 
 RequestCycle::~RequestCycle() = default;
 
+template <typename... Args>
+bool RequestCycle::notify(const std::function<void(Args...)>& hook, Args... args) {
+  if (!hook) return true;
+  // The hook may close the screen and with it this cycle (and the hook itself), so it
+  // runs from a copy, and the caller stops when the cycle is gone.
+  std::weak_ptr<bool> alive = alive_;
+  auto copy = hook;
+  copy(args...);
+  return !alive.expired();
+}
+
 void RequestCycle::send(std::string linkType, HttpRequest request) {
   linkType_ = std::move(linkType);
   requestData_.clear();
   receivedData_ = false;
   waiting_ = true;
-  ++generation_;
-  if (!busy_ && on_busy_start) on_busy_start();
-  busy_ = true;
-  auto receiver =
-      std::make_shared<Receiver>(this, generation_, keepAlive_ ? keepAlive_() : nullptr);
+  std::uint64_t generation = ++generation_;
+  auto receiver = std::make_shared<Receiver>(this, generation, keepAlive_ ? keepAlive_() : nullptr);
   http_.send(std::move(request), std::move(receiver));
+  if (!busy_) {
+    busy_ = true;
+    notify(on_busy_start);
+  }
 }
 
 void RequestCycle::send(std::string linkType, const Json& serverURL, const Endpoint& endpoint,
@@ -64,11 +76,10 @@ void RequestCycle::send(std::string linkType, const Json& serverURL, const Endpo
   send(std::move(linkType), makeServiceRequest(serverURL, endpoint, values));
 }
 
-void RequestCycle::endBusy() {
-  if (!busy_) return;
+bool RequestCycle::endBusy() {
+  if (!busy_) return true;
   busy_ = false;
-  if (on_busy_stop) on_busy_stop();
-  if (on_request_end) on_request_end();
+  return notify(on_busy_stop) && notify(on_request_end);
 }
 
 void RequestCycle::didReceiveResponse() {
@@ -97,24 +108,25 @@ void RequestCycle::didReceiveData(std::string_view data) {
 
 void RequestCycle::didFinishLoading() {
   waiting_ = false;
-  endBusy();
   // A reply-on-arrival screen has handled its pieces already; a body that never
   // arrived is read as the empty reply it is.
-  if (mode_ == ReplyMode::WholeReply || !receivedData_) handle(requestData_);
+  bool handleNow = mode_ == ReplyMode::WholeReply || !receivedData_;
+  if (!endBusy()) return;
+  if (handleNow) handle(requestData_);
 }
 
 void RequestCycle::didFailWithError() {
   waiting_ = false;
-  endBusy();
+  if (!endBusy()) return;
   showConnectionFailureAlert();
-  if (on_connection_failure) on_connection_failure();
+  notify(on_connection_failure);
 }
 
 void RequestCycle::handle(const std::string& bytes) {
   JsonCodec codec;  // a fresh codec per reply, as every screen does
   Json json = codec.objectWithString(bytes);
   std::string linkType = linkType_;  // the handler may send again and replace it
-  if (on_reply) on_reply(ServiceReply{linkType, json, json["status"]});
+  notify<const ServiceReply&>(on_reply, ServiceReply{linkType, json, json["status"]});
 }
 
 void RequestCycle::showAlert(std::string_view titleKey, std::string_view messageKey, int tag) {
@@ -123,7 +135,12 @@ void RequestCycle::showAlert(std::string_view titleKey, std::string_view message
   alert.message = tr(messageKey);
   alert.buttons = {tr("確定")};
   alert.tag = tag;
-  if (on_alert_dismissed) alert.onDismiss = on_alert_dismissed;
+  if (on_alert_dismissed) {
+    // The alert may outlive the screen that asked for it.
+    alert.onDismiss = [alive = std::weak_ptr<bool>(alive_), hook = on_alert_dismissed](int button) {
+      if (!alive.expired()) hook(button);
+    };
+  }
   alerts_.showAlert(std::move(alert));
 }
 

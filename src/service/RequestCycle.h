@@ -65,7 +65,9 @@ class RequestCycle {
 
   void setReplyMode(ReplyMode mode) { mode_ = mode; }
   ReplyMode replyMode() const { return mode_; }
-  // Gives what a request in flight holds on to (normally the owning screen).
+  // Gives what a request in flight holds on to: normally the owning screen, locked from a
+  // weak pointer (weak_from_this().lock()), so that the provider itself does not keep
+  // the screen alive.
   void setKeepAlive(std::function<std::shared_ptr<void>()> provider) {
     keepAlive_ = std::move(provider);
   }
@@ -96,7 +98,10 @@ class RequestCycle {
   void didReceiveData(std::string_view data);
   void didFinishLoading();
   void didFailWithError();
-  void endBusy();
+  // Calls a hook; false when the hook closed the screen and this cycle with it.
+  template <typename... Args>
+  bool notify(const std::function<void(Args...)>& hook, Args... args);
+  bool endBusy();
   void handle(const std::string& bytes);
   void showAlert(std::string_view titleKey, std::string_view messageKey, int tag);
 

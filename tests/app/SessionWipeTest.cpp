@@ -56,7 +56,14 @@ class SessionWipeTest : public ::testing::Test {
 
 TEST_F(SessionWipeTest, WipeUnregistersThePushTokenAndKeepsOnlyConfiguration) {
   signIn();
+  std::size_t writesBefore = file_.history.size();
   removeAllUserData(store_, http_);
+
+  // Two flushes: the emptied store, then the kept values written back.
+  ASSERT_EQ(file_.history.size(), writesBefore + 2);
+  test::MemoryKeyValueFile emptied;
+  emptied.content = file_.history[writesBefore];
+  EXPECT_TRUE(SessionStore(emptied).keys().empty());
 
   ASSERT_EQ(http_.count(), 1u);
   const HttpRequest& request = http_.lastRequest();

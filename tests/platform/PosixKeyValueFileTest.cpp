@@ -1,5 +1,6 @@
 #include "platform/posix/PosixKeyValueFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -37,6 +40,7 @@ std::vector<std::string> namesIn(const fs::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory))
     names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());  // directory order depends on the file system
   return names;
 }
 
@@ -129,6 +133,13 @@ TEST_F(PosixKeyValueFileTest, ReplaceFailsWithTheReasonWhenTheParentIsAFile) {
   EXPECT_EQ(PosixKeyValueFile(parent).read(), "not a directory");
 }
 
+TEST_F(PosixKeyValueFileTest, AFifoInThePlaceOfTheFileDoesNotBlock) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PosixKeyValueFile(path_).read(), std::nullopt);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not a regular file"), std::string::npos);
+}
+
 TEST_F(PosixKeyValueFileTest, FailedWriteKeepsTheOldContentAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(PosixKeyValueFile(path_).replace("old content"));
   // A child whose files may not grow past 4 KiB (a limit that binds root too) tries to
@@ -193,9 +204,20 @@ TEST_F(PosixKeyValueFileTest, KilledReplaceLeavesTheOldOrTheNewContent) {
     EXPECT_EQ(modeOf(path_), 0600u);
   }
 
-  // The next replace clears away the temporary files of the killed ones.
+  // A later replace clears away the temporary files of the killed ones once they are a
+  // minute old, but not one that may belong to a replace running right now.
+  ASSERT_TRUE(
+      PosixKeyValueFile((dir_.path() / ".session.json.tmp.OLD123").string()).replace("left over"));
+  for (const auto& name : namesIn(dir_.path())) {
+    if (name == "session.json") continue;
+    timespec old[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir_.path() / name).c_str(), old, 0), 0);
+  }
+  std::string running = (dir_.path() / ".session.json.tmp.ABCDEF").string();
+  ASSERT_TRUE(PosixKeyValueFile(running).replace("a replace in progress"));
   ASSERT_TRUE(PosixKeyValueFile(path_).replace("after"));
-  EXPECT_EQ(namesIn(dir_.path()), std::vector<std::string>{"session.json"});
+  EXPECT_EQ(namesIn(dir_.path()),
+            (std::vector<std::string>{".session.json.tmp.ABCDEF", "session.json"}));
 }
 
 }  // namespace

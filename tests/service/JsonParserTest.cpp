@@ -183,6 +183,12 @@ TEST(Parser, UnlimitedNestingDoesNotExhaustTheStack) {
   EXPECT_EQ(parser.errorEntries().size(), kDepth);
   EXPECT_EQ(parser.errorEntries().front().description, "End of input while parsing array");
 
+  // The safety limit stops a failure far down from leaving an error per level forever.
+  EXPECT_TRUE(
+      parser.objectWithString(std::string(JsonParser::kSafetyDepthLimit + 1, '[')).isAbsent());
+  EXPECT_EQ(parser.errorEntries().size(), JsonParser::kSafetyDepthLimit + 1);
+  EXPECT_EQ(parser.errorEntries().front().description, "Nested too deep");
+
   Json copy = deep;  // shared, then both destroyed without recursion
   copy.mutableItems().clear();
   EXPECT_EQ(deep.size(), 1u);

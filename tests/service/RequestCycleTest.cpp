@@ -213,5 +213,45 @@ TEST_F(RequestCycleTest, EventsAfterTheCycleIsGoneAreDropped) {
   EXPECT_EQ(http.openCount(), 0u);
 }
 
+// A hook may close the screen, and the screen's cycle with it; nothing of the cycle may
+// be touched afterwards (the sanitizer build catches any use after free).
+TEST_F(RequestCycleTest, AHookMayCloseTheScreen) {
+  const std::vector<std::string> closers = {"busy stop", "request end", "reply", "failure"};
+  for (const auto& closer : closers) {
+    cycle = std::make_unique<RequestCycle>(http, alerts);
+    std::vector<std::string> heard;
+    auto hook = [&](const std::string& name) {
+      return [&, name] {
+        heard.push_back(name);
+        if (name == closer) cycle.reset();
+      };
+    };
+    cycle->on_busy_stop = hook("busy stop");
+    cycle->on_request_end = hook("request end");
+    cycle->on_reply = [&, h = hook("reply")](const ServiceReply&) { h(); };
+    cycle->on_connection_failure = hook("failure");
+    sendCourses();
+    if (closer == "failure") {
+      http.fail(http.count() - 1);
+    } else {
+      http.reply(http.count() - 1, R"({"status":"OK"})");
+    }
+    loop.runUntilIdle();
+    EXPECT_FALSE(cycle) << closer;
+    EXPECT_EQ(heard.back(), closer);
+  }
+}
+
+TEST_F(RequestCycleTest, AnAlertClosedAfterItsScreenIsGoneTellsNobody) {
+  int dismissed = 0;
+  cycle->on_alert_dismissed = [&](int) { ++dismissed; };
+  sendCourses();
+  http.fail(0);
+  loop.runUntilIdle();
+  cycle.reset();
+  alerts.dismiss(0);
+  EXPECT_EQ(dismissed, 0);
+}
+
 }  // namespace
 }  // namespace kavro

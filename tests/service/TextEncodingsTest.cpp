@@ -25,14 +25,12 @@ TEST(Sha1, BlockBoundariesAndUtf8) {
   // Lengths around the one- and two-block padding boundary (55, 56, 63, 64 bytes).
   EXPECT_EQ(sha1(std::string(55, 'a')), "c1c8bbdc22796e28c0e15163d20899b65621d65a");
   EXPECT_EQ(sha1(std::string(56, 'a')), "c2db330f6083854c99d4b5bfb6e8f29f201be699");
+  EXPECT_EQ(sha1(std::string(63, 'a')), "03f09f5b158a7a8cdad920bddc29b81c18a551f5");
   EXPECT_EQ(sha1(std::string(64, 'a')), "0098ba824b5c16427bd7a1122a5a442a25ec644d");
-  // A Chinese password digests all of its UTF-8 bytes.
+  // A Chinese password digests all of its UTF-8 bytes (checked against sha1sum).
   std::string password = "密碼1234";
   EXPECT_EQ(password.size(), 10u);
-  EXPECT_EQ(sha1(password), lowerHexString(std::string(
-                                reinterpret_cast<const char*>(sha1Digest(password).data()), 20)));
-  EXPECT_EQ(sha1(password).size(), 40u);
-  EXPECT_NE(sha1(password), sha1("1234"));
+  EXPECT_EQ(sha1(password), "203cfe359994afef9a5a0587c4571789e9581ac5");
 }
 
 TEST(Base64, EncodesWithPadding) {
@@ -57,9 +55,9 @@ TEST(Base64, EncodesWithPadding) {
 }
 
 TEST(Base64, DecodesLeniently) {
-  EXPECT_EQ(Base64::decode("Zg="), std::nullopt);          // length not a multiple of four
-  EXPECT_EQ(Base64::decode(nullptr, 0), std::nullopt);     // absent
-  EXPECT_EQ(Base64::decode("Zm9\xc3\xa9"), std::nullopt);  // not ASCII
+  EXPECT_EQ(Base64::decode("Zg="), std::nullopt);         // length not a multiple of four
+  EXPECT_EQ(Base64::decode(nullptr, 0), std::nullopt);    // absent
+  EXPECT_EQ(Base64::decode("Zm\xc3\xa9"), std::nullopt);  // four bytes, not ASCII
   EXPECT_EQ(Base64::decode("Zm9v****"),
             std::string("foo\0\0\0", 6));                        // outside the alphabet: zero bits
   EXPECT_EQ(Base64::decode("Zg=a"), std::string("f\0\x1a", 3));  // a "=" inside is zero bits

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/KeyValueFile.h"
 
@@ -15,12 +16,14 @@ class MemoryKeyValueFile : public KeyValueFile {
     if (failWrites) return false;
     content = newContent;
     ++writes;
+    history.push_back(newContent);
     return true;
   }
 
   std::optional<std::string> content;
   bool failWrites = false;
   int writes = 0;
+  std::vector<std::string> history;  // every content written, in order
 };
 
 }  // namespace kavro::test

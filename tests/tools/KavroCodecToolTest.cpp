@@ -51,6 +51,8 @@ TEST(KavroCodecTool, JsonWritesBackOrPrintsTheTrace) {
        "expected for key: k\n",
        1},
       {"json", "[\"\xff\"]", "12 Input was 'nil'\n", 1},
+      {"json", R"({"a\u0000b\nc":x})",
+       "3 Unrecognised leading character\n3 Object value expected for key: a\\u0000b\\u000ac\n", 1},
       {"json --bogus", "[]", "", 2},
   };
   for (const auto& c : cases) {

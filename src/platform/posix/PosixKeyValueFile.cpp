@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,8 @@ constexpr mode_t kFileMode = 0600;
 constexpr mode_t kDirectoryMode = 0700;
 constexpr std::string_view kTemporaryInfix = ".tmp.";
 constexpr std::string_view kTemporarySuffix = "XXXXXX";
+// A temporary file this old belongs to a replace that will never finish.
+constexpr time_t kLeftoverAge = 60;
 
 void report(const std::string& path, std::string_view what, int error) {
   std::cerr << "kavro: " << path << ": " << what << ": " << std::strerror(error) << "\n";
@@ -90,7 +93,9 @@ PosixKeyValueFile::PosixKeyValueFile(std::string path) : path_(std::move(path)) 
 }
 
 std::optional<std::string> PosixKeyValueFile::read() {
-  int raw = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO put in the file's place cannot stall the start-up;
+  // anything but a regular file is refused below.
+  int raw = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (raw < 0) {
     if (errno != ENOENT) report(path_, "cannot open", errno);
     return std::nullopt;
@@ -138,13 +143,12 @@ bool PosixKeyValueFile::replace(const std::string& content) {
   }
   std::string prefix = "." + name_ + std::string(kTemporaryInfix);
   std::string temporary = directory_ + "/" + prefix + std::string(kTemporarySuffix);
-  int raw = ::mkstemp(temporary.data());
+  int raw = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (raw < 0) {
     report(temporary, "cannot create a temporary file", errno);
     return false;
   }
   FileDescriptor fd(raw);
-  ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
   auto fail = [&](std::string_view what, int error) {
     report(temporary, what, error);
     ::unlink(temporary.c_str());
@@ -162,12 +166,19 @@ bool PosixKeyValueFile::replace(const std::string& content) {
   }
 
   // The new content is in place. Remove temporary files of replaces that never
-  // finished, then flush the directory so that the rename and the removals last.
+  // finished (old enough not to belong to a replace running right now), then flush the
+  // directory so that the rename and the removals last.
   if (DIR* directory = ::opendir(directory_.c_str())) {
+    time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(directory)) {
       std::string_view entryName = entry->d_name;
-      if (entryName.size() == prefix.size() + kTemporarySuffix.size() &&
-          entryName.starts_with(prefix)) {
+      if (entryName.size() != prefix.size() + kTemporarySuffix.size() ||
+          !entryName.starts_with(prefix)) {
+        continue;
+      }
+      struct stat leftover;
+      if (::fstatat(::dirfd(directory), entry->d_name, &leftover, AT_SYMLINK_NOFOLLOW) == 0 &&
+          now - leftover.st_mtime >= kLeftoverAge) {
         ::unlinkat(::dirfd(directory), entry->d_name, 0);
       }
     }
