@@ -1,0 +1,58 @@
+#include "platform/TextMeasurer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+namespace {
+
+// A deterministic stand-in: wraps at spaces where it can, anywhere in CJK text.
+class EstimatingTextMeasurer : public TextMeasurer {
+ public:
+  Size measure(std::string_view text, const Font& font, double maxWidth, int maxLines,
+               double lineSpacing) const override {
+    double lineHeight = std::ceil(font.size * 1.2);
+    double widest = 0, width = 0;
+    int lines = 1;
+    for (std::size_t i = 0; i < text.size();) {
+      auto lead = static_cast<unsigned char>(text[i]);
+      std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      if (text[i] == '\n') {
+        widest = std::max(widest, width);
+        width = 0;
+        ++lines;
+        ++i;
+        continue;
+      }
+      double advance = length >= 3 ? font.size : font.size * 0.5;
+      if (maxWidth > 0 && width + advance > maxWidth && width > 0) {
+        widest = std::max(widest, width);
+        width = 0;
+        ++lines;
+      }
+      width += advance;
+      i += length;
+    }
+    widest = std::max(widest, width);
+    if (maxLines > 0) lines = std::min(lines, maxLines);
+    return {std::ceil(widest), lines * lineHeight + (lines - 1) * lineSpacing};
+  }
+};
+
+const TextMeasurer* gMeasurer = nullptr;
+
+}  // namespace
+
+void setTextMeasurer(const TextMeasurer* measurer) {
+  gMeasurer = measurer;
+}
+
+const TextMeasurer& textMeasurer() {
+  static const EstimatingTextMeasurer kEstimate;
+  return gMeasurer ? *gMeasurer : kEstimate;
+}
+
+}  // namespace kavro

@@ -1,0 +1,122 @@
+#include "toolkit/ViewController.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/NavigationController.h"
+#include "toolkit/Window.h"
+
+namespace kavro {
+
+ViewController::~ViewController() {
+  // A screen that dies while its view is in the window's tree takes the view with it.
+  if (view_ && !ownedView_) view_->removeFromSuperview();
+}
+
+View* ViewController::view() {
+  if (!view_) {
+    loadView();
+    if (!view_) setView(std::make_unique<View>(Rect({0, 0}, Window::kScreenSize)));
+    viewDidLoad();
+  }
+  return view_;
+}
+
+void ViewController::loadView() {
+  auto root = std::make_unique<View>(Rect({0, 0}, Window::kScreenSize));
+  root->setBackgroundColor(Color::white());
+  setView(std::move(root));
+}
+
+void ViewController::setView(std::unique_ptr<View> view) {
+  if (view_ && !ownedView_) view_->removeFromSuperview();
+  ownedView_ = std::move(view);
+  view_ = ownedView_.get();
+}
+
+void ViewController::attachView(View& parent, const Rect& frame) {
+  View* root = view();
+  if (!ownedView_) return;  // already in a tree
+  root->setFrame(frame);
+  parent.addSubview(std::move(ownedView_));
+}
+
+void ViewController::reclaimView() {
+  if (view_ && !ownedView_) ownedView_ = view_->removeFromSuperview();
+}
+
+NavigationController* ViewController::navigationController() const {
+  for (ViewController* p = parent_; p; p = p->parent_) {
+    if (auto* nav = dynamic_cast<NavigationController*>(p)) return nav;
+  }
+  return nullptr;
+}
+
+void ViewController::beginAppearance(bool appearing, bool animated) {
+  if (appearing) {
+    if (phase_ == Phase::Appearing || phase_ == Phase::Appeared) return;
+    phase_ = Phase::Appearing;
+    viewWillAppear(animated);
+  } else {
+    if (phase_ == Phase::Disappearing || phase_ == Phase::Disappeared) return;
+    phase_ = Phase::Disappearing;
+    viewWillDisappear(animated);
+  }
+  if (ViewController* child = shownChild()) child->beginAppearance(appearing, animated);
+}
+
+void ViewController::endAppearance(bool appeared, bool animated) {
+  if (appeared) {
+    if (phase_ != Phase::Appearing) return;
+    phase_ = Phase::Appeared;
+    viewDidAppear(animated);
+  } else {
+    if (phase_ != Phase::Disappearing) return;
+    phase_ = Phase::Disappeared;
+    viewDidDisappear(animated);
+  }
+  if (ViewController* child = shownChild()) child->endAppearance(appeared, animated);
+}
+
+void ViewController::presentViewController(std::shared_ptr<ViewController> screen, bool animated,
+                                           std::function<void()> completion) {
+  if (!screen || presented_) return;
+  presented_ = screen;
+  screen->presenting_ = this;
+  application_.presentModal(std::move(screen), animated, std::move(completion));
+}
+
+void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+  ViewController* presenter = presented_ ? this : presenting_;
+  if (!presenter || !presenter->presented_) return;
+  std::shared_ptr<ViewController> screen = presenter->presented_;
+  application_.dismissModal(screen, animated,
+                            [presenter = presenter->weak_from_this(), screen, completion] {
+                              if (auto p = presenter.lock()) {
+                                if (p->presented_ == screen) p->presented_.reset();
+                              }
+                              screen->presenting_ = nullptr;
+                              if (completion) completion();
+                            });
+}
+
+bool ViewController::performSegue(std::string_view identifier, const std::any& sender) {
+  const Application::SegueEntry* entry = application_.segue(identifier);
+  if (!entry) return false;
+  Segue segue{std::string(identifier), this, entry->factory()};
+  if (!segue.destination) return false;
+  prepareForSegue(segue, sender);
+  switch (entry->kind) {
+    case SegueKind::Push:
+    case SegueKind::PushWithoutAnimation:
+      if (NavigationController* nav = navigationController()) {
+        nav->pushViewController(segue.destination, entry->kind == SegueKind::Push);
+        return true;
+      }
+      return false;
+    case SegueKind::Modal:
+      presentViewController(segue.destination, true);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace kavro
