@@ -89,7 +89,7 @@ void ScrollView::moveDrag(Point location, Date when) {
 
 void ScrollView::endDrag(Point location, Date when, std::optional<Point> velocity) {
   if (!dragging_) return;
-  moveDrag(location, when);
+  if (location != lastLocation_) moveDrag(location, when);
   if (!velocity) {
     double ms = std::chrono::duration<double, std::milli>(lastTime_ - previousTime_).count();
     velocity = ms > 0 && ms < 100 ? Point{-(lastLocation_.x - previousLocation_.x) / ms,

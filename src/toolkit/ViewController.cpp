@@ -84,8 +84,16 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> scree
   application_.presentModal(std::move(screen), animated, std::move(completion));
 }
 
+ViewController* ViewController::presentingViewController() const {
+  // A screen inside a presented container is presented by the container's presenter.
+  for (const ViewController* v = this; v; v = v->parent_) {
+    if (v->presenting_) return v->presenting_;
+  }
+  return nullptr;
+}
+
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
-  ViewController* presenter = presented_ ? this : presenting_;
+  ViewController* presenter = presented_ ? this : presentingViewController();
   if (!presenter || !presenter->presented_) return;
   std::shared_ptr<ViewController> screen = presenter->presented_;
   application_.dismissModal(screen, animated,

@@ -73,7 +73,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // Dismisses the screen this one presented or, if none, this screen itself.
   void dismissViewController(bool animated, std::function<void()> completion = {});
   ViewController* presentedViewController() const { return presented_.get(); }
-  ViewController* presentingViewController() const { return presenting_; }
+  ViewController* presentingViewController() const;
 
   // A named transition of the application's registry: builds the destination, lets
   // this screen hand values over in prepareForSegue, then pushes or presents it.

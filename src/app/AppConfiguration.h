@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kavro {
+
+// One server of the classroom service: its base URL (scheme and host, optionally a
+// port, no trailing slash) and the short label the server button shows.
+struct ServerEntry {
+  std::string baseURL;
+  std::string shortLabel;
+  friend bool operator==(const ServerEntry&, const ServerEntry&) = default;
+};
+
+// What the application is configured with. Built-in defaults make every server the
+// same one; the shell fills the table from its command line and configuration file.
+struct AppConfiguration {
+  static constexpr std::string_view kDefaultAvatarPath = "/public/app/default.png";
+  static constexpr std::string_view kStoreLookupPath = "/tw/lookup";
+  static constexpr std::string_view kBuiltInServer = "http://127.0.0.1:8080";
+
+  // The server the sign-in screen selects on every appearance.
+  ServerEntry defaultServer{std::string(kBuiltInServer), "Main"};
+  // Also the host of the default avatar picture.
+  ServerEntry primaryServer{std::string(kBuiltInServer), "A"};
+  ServerEntry secondServer{std::string(kBuiltInServer), "B"};
+  ServerEntry thirdServer{std::string(kBuiltInServer), "C"};
+  ServerEntry developmentServer{std::string(kBuiltInServer), "Dev"};
+  ServerEntry localServer{std::string(kBuiltInServer), "IP"};
+
+  // Appended to the user id before hashing, to make the access token after activation.
+  std::string activationSalt = "_QMZRT";
+  // The application store's lookup host (for kStoreLookupPath) and the application's
+  // store page; empty means there is none.
+  std::string storeLookupURL;
+  std::string storePageURL;
+  std::string bundleIdentifier = "tw.kavro.student";
+  std::string buildNumber = "1";
+  std::string shortVersion = "1.0";
+
+  // Every server of the table at `baseURL`, with the usual labels.
+  void setAllServers(const std::string& baseURL);
+  // The URL of the service's default avatar picture, on the primary server.
+  std::string defaultAvatarUrl() const {
+    return primaryServer.baseURL + std::string(kDefaultAvatarPath);
+  }
+};
+
+}  // namespace kavro
