@@ -133,7 +133,7 @@ bool Application::dismissAlert(int buttonIndex) {
 
 void Application::didBecomeActive() {
   if (on_did_become_active) on_did_become_active();
-  becameActive_.emit();
+  becameActive_.send();
 }
 
 bool Application::setFirstResponder(TextInput* input) {
@@ -146,9 +146,9 @@ bool Application::setFirstResponder(TextInput* input) {
     firstResponder_ = input;
     firstResponderAlive_ = input->inputView().lifetime();
     input->didBeginEditing();
-    keyboardWillShow_.emit(keyboardFrame());
+    keyboardWillShow_.send(keyboardFrame());
   } else {
-    keyboardWillHide_.emit();
+    keyboardWillHide_.send();
   }
   return true;
 }

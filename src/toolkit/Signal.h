@@ -61,7 +61,7 @@ class Signal {
     });
   }
 
-  void emit(Args... args) {
+  void send(Args... args) {
     std::shared_ptr<State> keep = state_;
     std::vector<Entry> snapshot = keep->listeners;
     for (const Entry& entry : snapshot) {
