@@ -1,0 +1,199 @@
+#include "qt/Canvas.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "toolkit/ScrollView.h"
+#include "toolkit/TextField.h"
+#include "toolkit/TextView.h"
+#include "toolkit/Window.h"
+
+namespace kavro {
+
+namespace {
+
+Point toolkitPoint(QPointF points) {
+  return {points.x(), points.y()};
+}
+
+}  // namespace
+
+Canvas::Canvas(Application& application, ViewRenderer& renderer, MainLoop& loop, double scale)
+    : app_(application), renderer_(renderer), loop_(loop), scale_(scale) {
+  setFixedSize(static_cast<int>(std::lround(Window::kScreenSize.width * scale)),
+               static_cast<int>(std::lround(Window::kScreenSize.height * scale)));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  frameTimer_.setInterval(16);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] { frame(); });
+  frameTimer_.start();
+}
+
+Canvas::~Canvas() {
+  closeEditor();
+}
+
+void Canvas::frame() {
+  syncEditor();
+  update();
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.scale(scale_, scale_);
+  renderer_.paintWindow(painter, app_, loop_.now());
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event) {
+  QPointF points = toPoints(event->position());
+  if (const AlertRequest* alert = app_.shownAlert()) {
+    AlertLayout layout = renderer_.layoutAlert(*alert);
+    for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+      if (layout.buttons[i].contains(points)) {
+        app_.dismissAlert(static_cast<int>(i));
+        break;
+      }
+    }
+    return;
+  }
+  app_.touchBegan(toolkitPoint(points));
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) app_.touchMoved(toolkitPoint(toPoints(event->position())));
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+  app_.touchEnded(toolkitPoint(toPoints(event->position())));
+}
+
+void Canvas::wheelEvent(QWheelEvent* event) {
+  Point at = toolkitPoint(toPoints(event->position()));
+  View* hit = app_.window().hitTest(at);
+  for (View* v = hit; v; v = v->superview()) {
+    auto* scroll = dynamic_cast<ScrollView*>(v);
+    if (!scroll || !scroll->isScrollEnabled()) continue;
+    double dy = event->pixelDelta().isNull() ? event->angleDelta().y() / 8.0 * 2
+                                             : event->pixelDelta().y() / scale_;
+    Point offset = scroll->contentOffset();
+    scroll->setContentOffset(scroll->clampedOffset({offset.x, offset.y - dy}));
+    return;
+  }
+}
+
+QRect Canvas::pixelRect(const View& view) const {
+  Rect r = view.superview() ? view.superview()->convertRectTo(view.frame(), nullptr) : view.frame();
+  return QRect(static_cast<int>(std::lround(r.x() * scale_)),
+               static_cast<int>(std::lround(r.y() * scale_)),
+               static_cast<int>(std::lround(r.width() * scale_)),
+               static_cast<int>(std::lround(r.height() * scale_)));
+}
+
+void Canvas::closeEditor() {
+  if (lineEditor_) lineEditor_->deleteLater();
+  if (textEditor_) textEditor_->deleteLater();
+  lineEditor_ = nullptr;
+  textEditor_ = nullptr;
+  editing_ = nullptr;
+}
+
+void Canvas::syncEditor() {
+  TextInput* input = app_.firstResponder();
+  if (input != editing_ || (editing_ && editingAlive_.expired())) {
+    closeEditor();
+    if (!input) {
+      setFocus();
+      return;
+    }
+    editing_ = input;
+    editingAlive_ = input->inputView().lifetime();
+    if (auto* field = dynamic_cast<TextField*>(&input->inputView())) {
+      auto* editor = new QLineEdit(this);
+      QFont font = renderer_.qtFont(field->font());
+      font.setPixelSize(std::max(1, static_cast<int>(std::lround(field->font().size * scale_))));
+      editor->setFont(font);
+      editor->setFrame(false);
+      editor->setEchoMode(field->isSecureTextEntry() ? QLineEdit::Password : QLineEdit::Normal);
+      editor->setText(QString::fromStdString(field->text()));
+      editor->setPlaceholderText(QString::fromStdString(field->placeholder()));
+      connect(
+          editor, &QLineEdit::textEdited, this,
+          [this, field, alive = editingAlive_](const QString& text) {
+            if (alive.expired() || updatingEditor_) return;
+            if (!field->replaceAllText(text.toStdString()) && lineEditor_) {
+              updatingEditor_ = true;
+              lineEditor_->setText(QString::fromStdString(field->text()));  // the delegate refused
+              updatingEditor_ = false;
+            }
+          });
+      connect(editor, &QLineEdit::returnPressed, this, [field, alive = editingAlive_] {
+        if (!alive.expired()) field->pressReturn();
+      });
+      lineEditor_ = editor;
+    } else if (auto* text = dynamic_cast<TextView*>(&input->inputView())) {
+      auto* editor = new QPlainTextEdit(this);
+      QFont font = renderer_.qtFont(text->font());
+      font.setPixelSize(std::max(1, static_cast<int>(std::lround(text->font().size * scale_))));
+      editor->setFont(font);
+      editor->setFrameShape(QFrame::NoFrame);
+      editor->setPlainText(QString::fromStdString(text->text()));
+      connect(editor, &QPlainTextEdit::textChanged, this, [this, text, alive = editingAlive_] {
+        if (alive.expired() || updatingEditor_ || !textEditor_) return;
+        std::string now = textEditor_->toPlainText().toStdString();
+        if (now != text->text() && !text->replaceAllText(now)) {
+          updatingEditor_ = true;
+          textEditor_->setPlainText(QString::fromStdString(text->text()));
+          updatingEditor_ = false;
+        }
+      });
+      textEditor_ = editor;
+    }
+    QWidget* editor = lineEditor_ ? static_cast<QWidget*>(lineEditor_.data()) : textEditor_.data();
+    if (editor) {
+      editor->installEventFilter(this);
+      if (auto* viewport = textEditor_ ? textEditor_->viewport() : nullptr)
+        viewport->installEventFilter(this);
+      editor->show();
+      editor->setFocus();
+    }
+  }
+  if (!editing_ || editingAlive_.expired()) return;
+  QWidget* editor = lineEditor_ ? static_cast<QWidget*>(lineEditor_.data()) : textEditor_.data();
+  if (!editor) return;
+  editor->setGeometry(pixelRect(editing_->inputView()));
+  // A program may change the text while it edits (a field emptied after sending).
+  updatingEditor_ = true;
+  if (lineEditor_ && lineEditor_->text().toStdString() != editing_->text()) {
+    lineEditor_->setText(QString::fromStdString(editing_->text()));
+  }
+  if (textEditor_ && textEditor_->toPlainText().toStdString() != editing_->text()) {
+    textEditor_->setPlainText(QString::fromStdString(editing_->text()));
+  }
+  updatingEditor_ = false;
+}
+
+bool Canvas::eventFilter(QObject* watched, QEvent* event) {
+  // Taps inside the editor still reach the toolkit view beneath it (a text view that
+  // reports every tap must hear them).
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget) {
+      QPointF points = toPoints(widget->mapTo(this, mouse->position().toPoint()));
+      if (event->type() == QEvent::MouseButtonPress) {
+        app_.touchBegan(toolkitPoint(points));
+      } else {
+        app_.touchEnded(toolkitPoint(points));
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kavro

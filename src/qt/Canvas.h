@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/MainLoop.h"
+#include "qt/ViewRenderer.h"
+#include "toolkit/Application.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace kavro {
+
+class TextInput;
+
+// The phone's screen on the desktop: one widget that paints the application's window
+// every frame at `scale` pixels per point, and turns mouse, wheel and key events into
+// the toolkit's touches. While a text input edits, a real Qt editor sits over it, so that
+// input methods (Chinese input), selection and copy-paste work; taps inside the editor
+// still reach the toolkit view beneath.
+class Canvas : public QWidget {
+ public:
+  Canvas(Application& application, ViewRenderer& renderer, MainLoop& loop, double scale);
+  ~Canvas() override;
+
+  double scale() const { return scale_; }
+  QPointF toPoints(QPointF pixels) const { return pixels / scale_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void frame();
+  void syncEditor();
+  void closeEditor();
+  QRect pixelRect(const View& view) const;
+
+  Application& app_;
+  ViewRenderer& renderer_;
+  MainLoop& loop_;
+  double scale_;
+  QTimer frameTimer_;
+  TextInput* editing_ = nullptr;
+  std::weak_ptr<void> editingAlive_;
+  QPointer<QLineEdit> lineEditor_;
+  QPointer<QPlainTextEdit> textEditor_;
+  bool updatingEditor_ = false;
+};
+
+}  // namespace kavro
