@@ -12,7 +12,9 @@ namespace kavro {
 
 class TextView;
 
-class TextViewDelegate : public ScrollViewDelegate {
+// Inherits the scroll delegate virtually, so that a screen which is the delegate of its
+// list and of its text views has one set of scroll operations for both.
+class TextViewDelegate : public virtual ScrollViewDelegate {
  public:
   virtual bool textViewShouldBeginEditing(TextView&) { return true; }
   virtual void textViewDidBeginEditing(TextView&) {}
