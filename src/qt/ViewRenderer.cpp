@@ -4,13 +4,16 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
+#include "toolkit/ActivityIndicator.h"
 #include "toolkit/Button.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
 #include "toolkit/ScrollView.h"
+#include "toolkit/TableViewCell.h"
 #include "toolkit/TextField.h"
 #include "toolkit/TextView.h"
 #include "toolkit/Window.h"
@@ -204,6 +207,39 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
       paintText(painter, field->text(), field->font(), qtColor(field->textColor()), inner,
                 qtAlignment(field->alignment()), 1, 0, true);
     }
+    return;
+  }
+  if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+    if (cell->accessory() == TableViewCell::Accessory::DisclosureIndicator) {
+      // A chevron in the accessory's strip at the right.
+      QPointF tip(bounds.right() - 15, bounds.center().y());
+      painter.setPen(QPen(QColor(199, 199, 204), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      painter.drawPolyline(QPolygonF({tip + QPointF(-5, -6), tip, tip + QPointF(-5, 6)}));
+    }
+    // A hairline between rows.
+    painter.setPen(QPen(QColor(200, 199, 204), 0.5));
+    painter.drawLine(QPointF(15, bounds.bottom() - 0.25),
+                     QPointF(bounds.right(), bounds.bottom() - 0.25));
+    return;
+  }
+  if (auto* spinner = dynamic_cast<const ActivityIndicator*>(&view)) {
+    // Twelve spokes, the brightest one turning with time.
+    QColor color = qtColor(spinner->color());
+    double radius = std::min(bounds.width(), bounds.height()) / 2;
+    int lead = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count() /
+                                83 % 12);
+    painter.save();
+    painter.translate(bounds.center());
+    for (int i = 0; i < 12; ++i) {
+      QColor spoke = color;
+      spoke.setAlphaF(color.alphaF() * (0.25 + 0.75 * ((i - lead + 12) % 12) / 11.0));
+      painter.setPen(QPen(spoke, radius * 0.2, Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(QPointF(0, -radius * 0.45), QPointF(0, -radius * 0.95));
+      painter.rotate(30);
+    }
+    painter.restore();
     return;
   }
   if (auto* text = dynamic_cast<const TextView*>(&view)) {

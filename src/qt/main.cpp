@@ -1,9 +1,221 @@
 // The kavro client: the composition root. Builds the platform objects over Qt, the
-// application and its first screen, and the canvas that shows them.
+// application with its delegate and first screen, and either the window that shows them
+// or the automation interface that drives them.
 
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppConfiguration.h"
+#include "app/AppDelegate.h"
+#include "app/NavViewController.h"
+#include "app/SessionStore.h"
+#include "platform/Localizer.h"
+#include "platform/TextMeasurer.h"
+#include "platform/posix/PosixKeyValueFile.h"
+#include "qt/ArtworkLibrary.h"
+#include "qt/ArtworkPictureSource.h"
+#include "qt/Automation.h"
+#include "qt/AutomationMainLoop.h"
+#include "qt/Canvas.h"
+#include "qt/DeviceToken.h"
+#include "qt/GalleryViewController.h"
+#include "qt/QtFileSystem.h"
+#include "qt/QtHttpClient.h"
+#include "qt/QtLocalizer.h"
+#include "qt/QtMainLoop.h"
+#include "qt/QtPushRegistry.h"
+#include "qt/QtTextMeasurer.h"
+#include "qt/QtUrlOpener.h"
+#include "qt/ShellOptions.h"
+#include "qt/ViewRenderer.h"
+
+namespace kavro {
+namespace {
+
+// The automation interface's view of the shell.
+class ShellAutomationHost : public AutomationHost {
+ public:
+  ShellAutomationHost(AutomationMainLoop& loop, Application& app, ViewRenderer& renderer,
+                      double scale)
+      : loop_(loop), app_(app), renderer_(renderer), scale_(scale) {}
+  void runPosted() override { loop_.runPosted(); }
+  void runFor(std::chrono::milliseconds duration) override { loop_.runFor(duration); }
+  void advanceWallClock(std::chrono::milliseconds by) override { loop_.advanceWallClock(by); }
+  bool screenshot(const std::string& path) override {
+    return renderer_.renderWindow(app_, scale_, loop_.now())
+        .save(QString::fromStdString(path), "PNG");
+  }
+
+ private:
+  AutomationMainLoop& loop_;
+  Application& app_;
+  ViewRenderer& renderer_;
+  double scale_;
+};
+
+// Reads commands from standard input on a thread of its own and hands them to the main
+// thread one at a time; a command's answer is written before the next one starts, even
+// when it runs the event loop (wait, waitfor). End of input acts as quit.
+class CommandReader {
+ public:
+  CommandReader(QApplication& qt, Automation& automation) : qt_(qt), automation_(automation) {
+    thread_ = std::thread([this] {
+      std::string line;
+      while (std::getline(std::cin, line)) deliver(line);
+      deliver("quit");
+    });
+    thread_.detach();
+  }
+
+ private:
+  void deliver(std::string line) {
+    QMetaObject::invokeMethod(
+        &qt_,
+        [this, line = std::move(line)] {
+          queue_.push_back(line);
+          drain();
+        },
+        Qt::QueuedConnection);
+  }
+  void drain() {
+    if (busy_) return;  // a running command (a wait) will drain on its return
+    busy_ = true;
+    while (!queue_.empty() && !automation_.wantsQuit()) {
+      std::string line = std::move(queue_.front());
+      queue_.pop_front();
+      std::string answer = automation_.execute(line);
+      std::fwrite(answer.data(), 1, answer.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+    busy_ = false;
+    if (automation_.wantsQuit()) qt_.exit(0);
+  }
+
+  QApplication& qt_;
+  Automation& automation_;
+  std::thread thread_;
+  std::deque<std::string> queue_;
+  bool busy_ = false;
+};
+
+std::string dataDirectory(const ShellOptions& options) {
+  if (options.dataDirectory) return *options.dataDirectory;
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+}
+
+std::string cachesDirectory(const ShellOptions& options) {
+  if (options.dataDirectory) return *options.dataDirectory + "/caches";
+  return QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString();
+}
+
+int run(int argc, char** argv, const ShellOptions& options) {
+  QApplication qt(argc, argv);
+  QApplication::setApplicationName("kavro");
+  QApplication::setOrganizationName("Kavro");
+
+  std::unique_ptr<QtLocalizer> localizer =
+      QtLocalizer::forLanguage(options.language, KAVRO_RESOURCES_DIR);
+  if (!localizer) {
+    std::fprintf(stderr, "kavro: no translation table for %s\n", options.language.c_str());
+    return 2;
+  }
+  setLocalizer(localizer.get());
+  QtTextMeasurer measurer;
+  setTextMeasurer(&measurer);
+
+  std::unique_ptr<AutomationMainLoop> automationLoop;
+  std::unique_ptr<QtMainLoop> interactiveLoop;
+  MainLoop* loop = nullptr;
+  if (options.automation) {
+    automationLoop = std::make_unique<AutomationMainLoop>();
+    loop = automationLoop.get();
+  } else {
+    interactiveLoop = std::make_unique<QtMainLoop>();
+    loop = interactiveLoop.get();
+  }
+
+  std::string data = dataDirectory(options);
+  QDir().mkpath(QString::fromStdString(data));
+  std::string sessionPath = data + "/session.json";
+  PosixKeyValueFile sessionFile(sessionPath);
+  SessionStore store(sessionFile);
+  PosixKeyValueFile tokenFile(DeviceToken::pathNextTo(sessionPath));
+  QtPushRegistry push(*loop, tokenFile);
+  QtFileSystem files(cachesDirectory(options));
+  QtHttpClient http;
+  QtUrlOpener opener;
+
+  AppConfiguration configuration;
+  if (options.server) configuration.setAllServers(*options.server);
+
+  Application app(*loop, &opener);
+  AppDelegate delegate(app, store, http, configuration, &push);
+  delegate.didFinishLaunching();
+
+  ArtworkLibrary artwork;
+  ArtworkPictureSource pictures(artwork);
+  ViewRenderer renderer(pictures, QtTextMeasurer::kFamily);
+
+  // Until the sign-in screen exists, the client opens on the gallery.
+  auto first = std::make_shared<GalleryViewController>(app, artwork.names());
+  app.setRootViewController(std::make_shared<NavViewController>(app, first));
+  app.didBecomeActive();
+
+  if (options.automation) {
+    ShellAutomationHost host(*automationLoop, app, renderer, options.scale);
+    Automation automation(app, host);
+    CommandReader reader(qt, automation);
+    int status = qt.exec();
+    std::fflush(stdout);
+    // The reader thread may still block on standard input; leave without waiting for it.
+    std::_Exit(status);
+  }
+
+  Canvas canvas(app, renderer, *loop, options.scale);
+  canvas.setWindowTitle("Kavro");
+  canvas.setWindowIcon(QIcon(QString(KAVRO_RESOURCES_DIR) + "/icons/kavro.svg"));
+  // The application becomes active again whenever its window does.
+  bool wasActive = true;
+  QObject::connect(&qt, &QGuiApplication::applicationStateChanged, &canvas,
+                   [&](Qt::ApplicationState state) {
+                     bool active = state == Qt::ApplicationActive;
+                     if (active && !wasActive) app.didBecomeActive();
+                     wasActive = active;
+                   });
+  canvas.show();
+  return qt.exec();
+}
+
+}  // namespace
+}  // namespace kavro
 
 int main(int argc, char** argv) {
-  QApplication qtApplication(argc, argv);
-  return 0;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string error;
+  auto options = kavro::ShellOptions::parse(arguments, error);
+  if (!options) {
+    std::fprintf(stderr, "kavro: %s\n%s", error.c_str(), kavro::ShellOptions::kUsage);
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(kavro::ShellOptions::kUsage, stdout);
+    return 0;
+  }
+  // The automation interface needs no display.
+  if (options->automation && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+      !std::getenv("WAYLAND_DISPLAY")) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  return kavro::run(argc, argv, *options);
 }
