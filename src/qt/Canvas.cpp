@@ -1,11 +1,16 @@
 #include "qt/Canvas.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "toolkit/ScrollView.h"
 #include "toolkit/TextField.h"
@@ -43,11 +48,30 @@ void Canvas::frame() {
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.scale(scale_, scale_);
-  renderer_.paintWindow(painter, app_, loop_.now());
+  {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale_, scale_);
+    renderer_.paintWindow(painter, app_, loop_.now());
+  }
+  if (!firstFramePainted_) {
+    firstFramePainted_ = true;
+    // For the cold-start benchmark: report resident memory and leave after the first frame.
+    if (std::getenv("KAVRO_EXIT_AFTER_FIRST_FRAME")) {
+      std::ifstream status("/proc/self/status");
+      std::string line;
+      while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+          std::fprintf(stderr, "kavro: first frame, resident %ld kB\n",
+                       std::atol(line.c_str() + 6));
+        }
+      }
+      // Straight out: the figure is the start, not the tear-down.
+      std::fflush(stderr);
+      std::_Exit(0);
+    }
+  }
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event) {

@@ -52,6 +52,7 @@ class Canvas : public QWidget {
   QPointer<QLineEdit> lineEditor_;
   QPointer<QPlainTextEdit> textEditor_;
   bool updatingEditor_ = false;
+  bool firstFramePainted_ = false;
 };
 
 }  // namespace kavro

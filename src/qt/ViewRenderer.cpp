@@ -132,6 +132,20 @@ void ViewRenderer::paintView(QPainter& painter, const View& view, Date now) {
   painter.translate(-frame.width() / 2, -frame.height() / 2);
   QRectF bounds(0, 0, frame.width(), frame.height());
 
+  // Views outside the device are not drawn (a long list draws only what shows); their
+  // subviews still are, unless the view clips them, since they may reach into view.
+  QRectF onDevice = painter.transform().mapRect(bounds);
+  QRectF device(0, 0, painter.device()->width(), painter.device()->height());
+  if (!onDevice.intersects(device)) {
+    if (!view.clipsToBounds() && !view.subviews().empty()) {
+      Point origin = view.presentationBoundsOrigin(now);
+      painter.translate(-origin.x, -origin.y);
+      for (const auto& child : view.subviews()) paintView(painter, *child, now);
+    }
+    painter.restore();
+    return;
+  }
+
   QPainterPath outline;
   if (view.cornerRadius() > 0) {
     outline.addRoundedRect(bounds, view.cornerRadius(), view.cornerRadius());
