@@ -1,6 +1,7 @@
 #include "qt/GalleryViewController.h"
 
-#include "platform/Localizer.h"
+// check-i18n: sample texts
+
 #include "toolkit/ActivityIndicator.h"
 #include "toolkit/Button.h"
 #include "toolkit/ImageView.h"
@@ -52,7 +53,7 @@ void GalleryViewController::viewDidLoad() {
   double y = 12;
 
   auto* title = page->add<Label>(Rect(12, y, 296, 30));
-  title->setText("Kavro " + tr("課程列表"));
+  title->setText("Kavro gallery");
   title->setFont(Font::boldSystem(22));
   y += 40;
 
@@ -99,7 +100,7 @@ void GalleryViewController::viewDidLoad() {
   heading(*page, y, "TextField / TextView");
   auto* field = page->add<TextField>(Rect(12, y, 296, 40));
   field->setBackgroundImage("imgBtn.png");
-  field->setPlaceholder(tr("請輸入帳號"));
+  field->setPlaceholder("請輸入帳號");
   field->setName("galleryTextField");
   y += 48;
   auto* secure = page->add<TextField>(Rect(12, y, 296, 40));
