@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavro {
 
@@ -18,7 +20,9 @@ struct ServerEntry {
 struct AppConfiguration {
   static constexpr std::string_view kDefaultAvatarPath = "/public/app/default.png";
   static constexpr std::string_view kStoreLookupPath = "/tw/lookup";
-  static constexpr std::string_view kBuiltInServer = "http://127.0.0.1:8080";
+  // Stands for the demo service that the client runs in-process; the shell replaces it
+  // with that service's address once it has started it.
+  static constexpr std::string_view kBuiltInServer = "embedded";
 
   // The server the sign-in screen selects on every appearance.
   ServerEntry defaultServer{std::string(kBuiltInServer), "Main"};
@@ -41,6 +45,17 @@ struct AppConfiguration {
 
   // Every server of the table at `baseURL`, with the usual labels.
   void setAllServers(const std::string& baseURL);
+  // Every server of the table, default first.
+  std::vector<ServerEntry*> servers();
+  // Whether some server of the table is the embedded service.
+  bool usesEmbeddedServer();
+  // Puts `baseURL` wherever the table names the embedded service.
+  void resolveEmbeddedServer(const std::string& baseURL);
+  // Applies a servers file: a JSON object whose members "default", "primary", "second",
+  // "third", "development" and "local" each may give "url" (a base URL, or "embedded")
+  // and "label". Returns the reason when the file cannot be used (nothing is changed
+  // then).
+  std::optional<std::string> applyServersFile(const std::string& text);
   // The URL of the service's default avatar picture, on the primary server.
   std::string defaultAvatarUrl() const {
     return primaryServer.baseURL + std::string(kDefaultAvatarPath);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/ScreenContext.h"
+#include "service/Json.h"
 #include "toolkit/Button.h"
 #include "toolkit/Label.h"
 #include "toolkit/ViewController.h"
@@ -79,6 +80,14 @@ class TevoTabViewController : public ViewController {
   static std::optional<CourseTab> tabForTevoNav(std::string_view value);
 
   TabScreenKind kind() const { return kind_; }
+
+  // The course the screen shows, handed over by the course list before the screen is
+  // pushed: its name for every tab screen, its id for the live question screen (the
+  // others read the id the live question screen stored).
+  const std::string& courseName() const { return courseName_; }
+  void setCourseName(std::string name) { courseName_ = std::move(name); }
+  const Json& courseID() const { return courseID_; }
+  void setCourseID(Json id) { courseID_ = std::move(id); }
   // The tab the screen belongs to; nothing for the course list.
   std::optional<CourseTab> ownTab() const;
   const ScreenContext& context() const { return context_; }
@@ -136,6 +145,8 @@ class TevoTabViewController : public ViewController {
 
   ScreenContext context_;
   TabScreenKind kind_;
+  std::string courseName_;
+  Json courseID_;
   View* headerView_ = nullptr;
   View* tabStripView_ = nullptr;
   Button* backButton_ = nullptr;

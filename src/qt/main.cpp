@@ -15,10 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include <QFile>
+
+#include "account/ChooseServerViewController.h"
+#include "account/LoginViewController.h"
 #include "app/AppConfiguration.h"
 #include "app/AppDelegate.h"
 #include "app/NavViewController.h"
+#include "app/ScreenContext.h"
 #include "app/SessionStore.h"
+#include "app/Storyboard.h"
 #include "platform/Localizer.h"
 #include "platform/TextMeasurer.h"
 #include "platform/posix/PosixKeyValueFile.h"
@@ -156,8 +162,32 @@ int run(int argc, char** argv, const ShellOptions& options) {
   QtHttpClient http;
   QtUrlOpener opener;
 
+  // The server table: every server the embedded service, or --server's URL, then what
+  // a servers file (--servers, or servers.json in the data directory) says.
   AppConfiguration configuration;
   if (options.server) configuration.setAllServers(*options.server);
+  std::string serversFile = options.serversFile.value_or(data + "/servers.json");
+  if (QFile::exists(QString::fromStdString(serversFile))) {
+    QFile file(QString::fromStdString(serversFile));
+    std::optional<std::string> problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+      problem = "cannot be read";
+    } else {
+      problem = configuration.applyServersFile(file.readAll().toStdString());
+    }
+    if (problem) {
+      std::fprintf(stderr, "kavro: %s: %s\n", serversFile.c_str(), problem->c_str());
+      if (options.serversFile) return 2;
+    }
+  } else if (options.serversFile) {
+    std::fprintf(stderr, "kavro: %s: no such file\n", serversFile.c_str());
+    return 2;
+  }
+  if (configuration.usesEmbeddedServer()) {
+    // The embedded demo service is not part of this build yet: the table keeps the
+    // address a locally started kavro-server listens on by default.
+    configuration.resolveEmbeddedServer("http://127.0.0.1:8080");
+  }
 
   Application app(*loop, &opener);
   AppDelegate delegate(app, store, http, configuration, &push);
@@ -167,8 +197,16 @@ int run(int argc, char** argv, const ShellOptions& options) {
   ArtworkPictureSource pictures(artwork);
   ViewRenderer renderer(pictures, QtTextMeasurer::kFamily);
 
-  // Until the sign-in screen exists, the client opens on the gallery.
-  auto first = std::make_shared<GalleryViewController>(app, artwork.names());
+  ScreenContext context{app, store, http, *loop};
+  registerTransitions(context, configuration);
+  std::shared_ptr<ViewController> first;
+  if (options.gallery) {
+    first = std::make_shared<GalleryViewController>(app, artwork.names());
+  } else if (options.chooseServer) {
+    first = std::make_shared<ChooseServerViewController>(context, configuration);
+  } else {
+    first = std::make_shared<LoginViewController>(context, configuration);
+  }
   app.setRootViewController(std::make_shared<NavViewController>(app, first));
   app.didBecomeActive();
 

@@ -123,6 +123,12 @@ bool ViewController::performSegue(std::string_view identifier, const std::any& s
     case SegueKind::Modal:
       presentViewController(segue.destination, true);
       return true;
+    case SegueKind::ReplaceStack:
+      if (NavigationController* nav = navigationController()) {
+        nav->setViewControllers({segue.destination}, false);
+        return true;
+      }
+      return false;
   }
   return false;
 }

@@ -19,6 +19,7 @@ enum class SegueKind {
   Push,                  // onto the source's navigation stack, animated
   PushWithoutAnimation,  // onto the source's navigation stack at once
   Modal,                 // presented over everything, animated
+  ReplaceStack,          // becomes the whole navigation stack, at once
 };
 
 // A named transition on its way: the screen it starts from and the one it builds.

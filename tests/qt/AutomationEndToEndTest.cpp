@@ -23,8 +23,8 @@ class AutomationEndToEndTest : public ::testing::Test {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     client.setProcessEnvironment(environment);
     // A server where nothing listens, so that nothing is reached by accident.
-    client.start(KAVRO_CLIENT,
-                 {"--automation", "--data-dir", data.path(), "--server", "http://127.0.0.1:9"});
+    client.start(KAVRO_CLIENT, {"--automation", "--gallery", "--data-dir", data.path(), "--server",
+                                "http://127.0.0.1:9"});
     ASSERT_TRUE(client.waitForStarted(10000));
   }
   void TearDown() override {
