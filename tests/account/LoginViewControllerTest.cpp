@@ -141,7 +141,9 @@ TEST_F(LoginTest, EachRefusalHasItsAlertAndMarksTheFieldAtFault) {
     app.dismissAlert(0);
     EXPECT_EQ(login->accountImageView()->imageName(), c.accountFrame) << c.body;
     EXPECT_EQ(login->passwordImageView()->imageName(), c.passwordFrame) << c.body;
-    if (c.focused) EXPECT_TRUE(((*login).*(c.focused))()->isFirstResponder()) << c.body;
+    if (c.focused) {
+      EXPECT_TRUE(((*login).*(c.focused))()->isFirstResponder()) << c.body;
+    }
     app.endEditing();
     login->accountImageView()->setImageName("imgBtn.png");
     login->passwordImageView()->setImageName("imgBtn.png");
