@@ -289,7 +289,8 @@ void ViewRenderer::paintText(QPainter& painter, const std::string& text, const F
     painter.drawText(box, alignment | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop), shown);
     return;
   }
-  content.replace(QLatin1Char('\n'), QChar::LineSeparator);  // a line break, as the measurer counts it
+  content.replace(QLatin1Char('\n'),
+                  QChar::LineSeparator);  // a line break, as the measurer counts it
   QTextLayout layout(content, qfont);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

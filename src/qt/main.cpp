@@ -44,6 +44,9 @@
 #include "qt/QtUrlOpener.h"
 #include "qt/ShellOptions.h"
 #include "qt/ViewRenderer.h"
+#if KAVRO_EMBEDDED_SERVER
+#include "server/EmbeddedServer.h"
+#endif
 
 namespace kavro {
 namespace {
@@ -183,11 +186,30 @@ int run(int argc, char** argv, const ShellOptions& options) {
     std::fprintf(stderr, "kavro: %s: no such file\n", serversFile.c_str());
     return 2;
   }
+#if KAVRO_EMBEDDED_SERVER
+  // Some server of the table is the embedded one: the demo classroom runs in this process,
+  // on a loopback port of its own, with its database and media beside the session store.
+  std::unique_ptr<server::EmbeddedServer> embedded;
   if (configuration.usesEmbeddedServer()) {
-    // The embedded demo service is not part of this build yet: the table keeps the
-    // address a locally started kavro-server listens on by default.
+    std::string problem;
+    embedded = server::EmbeddedServer::start(data + "/service", problem);
+    if (!embedded) {
+      std::fprintf(stderr, "kavro: the demo service did not start: %s\n", problem.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "kavro: demo service at %s (admin port %d)\n", embedded->baseURL().c_str(),
+                 embedded->adminPort());
+    configuration.resolveEmbeddedServer(embedded->baseURL());
+    // The demo service answers the store's version lookup too.
+    if (configuration.storeLookupURL.empty()) configuration.storeLookupURL = embedded->baseURL();
+  }
+#else
+  if (configuration.usesEmbeddedServer()) {
+    // This build has no demo service: the table keeps the address a separately started
+    // kavro-server listens on by default.
     configuration.resolveEmbeddedServer("http://127.0.0.1:8080");
   }
+#endif
 
   Application app(*loop, &opener);
   AppDelegate delegate(app, store, http, configuration, &push);
