@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "toolkit/ScrollView.h"
+
+namespace kavro {
+
+// Which way a block in the middle of the page moves the blocks below it.
+enum class RedrawDirection { Up, Down };
+
+// The page of the live question screen: blocks stacked top to bottom on one scrolling
+// view. A block is a set of direct children of the scrolling view, placed at the current
+// content height, which then grows by the block's height. Inserting, growing or removing
+// a block in the middle moves everything below it (redrawEverythingBelowY).
+class ClickerPage {
+ public:
+  // The width of the screen the page was laid out for.
+  static constexpr double kWidth = 320;
+
+  explicit ClickerPage(ScrollView& scrollView) : scrollView_(scrollView) {}
+
+  ScrollView& scrollView() const { return scrollView_; }
+  // Where the next block starts.
+  double contentHeight() const { return scrollView_.contentSize().height; }
+  void setContentHeight(double height);
+  // Grows the page by `height` after a block has been placed at the old content height.
+  void grow(double height) { setContentHeight(contentHeight() + height); }
+
+  template <typename T>
+  T* add(std::unique_ptr<T> view) {
+    return scrollView_.addSubview(std::move(view));
+  }
+
+  // Moves every child whose top edge lies more than `y` + 1 points down by `height` (up
+  // or down) and grows or shrinks the page by the same amount.
+  void redrawEverythingBelowY(double y, double height, RedrawDirection direction);
+
+  // Removes every block and scrolls back to the top.
+  void clear();
+
+ private:
+  ScrollView& scrollView_;
+};
+
+}  // namespace kavro
