@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "qt/QtTestApplication.h"
+#include "service/JsonCodec.h"
+
+namespace kavro {
+namespace {
+
+// The first screens against the real demo service: `kavro --automation` with no server
+// given starts the service in-process, and the student signs in with the demo account.
+class SignInEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApplication();
+    ASSERT_TRUE(data.isValid());
+  }
+  void TearDown() override { stop(); }
+
+  void launch() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    client.setProcessEnvironment(environment);
+    client.start(KAVRO_CLIENT, {"--automation", "--data-dir", data.path()});
+    ASSERT_TRUE(client.waitForStarted(10000));
+  }
+  void stop() {
+    if (client.state() == QProcess::NotRunning) return;
+    client.write("quit\n");
+    if (!client.waitForFinished(10000)) {
+      client.kill();
+      client.waitForFinished(5000);
+    }
+  }
+
+  Json send(const std::string& command) {
+    client.write((command + "\n").c_str());
+    client.waitForBytesWritten(5000);
+    while (!client.canReadLine()) {
+      if (!client.waitForReadyRead(30000)) return Json();
+    }
+    return JSONValue(client.readLine().toStdString());
+  }
+
+  std::vector<std::string> texts(const Json& dump, std::string_view name) {
+    std::vector<std::string> found;
+    for (const Json& v : dump["views"].items()) {
+      if (v["name"] == name && v["text"].isText()) found.push_back(*v["text"].text());
+    }
+    return found;
+  }
+
+  Json sessionFile() {
+    QFile file(data.filePath("session.json"));
+    if (!file.open(QIODevice::ReadOnly)) return Json();
+    return JSONValue(file.readAll().toStdString());
+  }
+
+  QTemporaryDir data;
+  QProcess client;
+};
+
+TEST_F(SignInEndToEndTest, RefusalsThenTheCourseListAndTheSessionKeptAcrossARestart) {
+  launch();
+  ASSERT_EQ(send("dump")["screen"], "LoginViewController");
+
+  struct Refusal {
+    const char* account;
+    const char* password;
+    const char* title;
+  };
+  for (const Refusal& r : {Refusal{"demo@kavro.test", "wrong", "密碼錯誤"},
+                           Refusal{"nobody@kavro.test", "demo1234", "帳號不存在"},
+                           Refusal{"pending@kavro.test", "demo1234", "尚未完成認證"}}) {
+    ASSERT_EQ(send(std::string("type accountTextField ") + r.account)["ok"].boolean(), true);
+    ASSERT_EQ(send(std::string("type passwordTextField ") + r.password)["ok"].boolean(), true);
+    ASSERT_EQ(send("tap sendButton")["ok"].boolean(), true);
+    ASSERT_EQ(send("waitfor 確定 20000")["ok"].boolean(), true) << r.account;
+    EXPECT_EQ(send("alert")["alert"]["title"], r.title) << r.account;
+    ASSERT_EQ(send("dismiss 0")["ok"].boolean(), true);
+  }
+
+  send("type accountTextField demo@kavro.test");
+  send("type passwordTextField demo1234");
+  send("tap sendButton");
+  ASSERT_EQ(send("waitfor 計算機概論 20000")["ok"].boolean(), true);
+  Json dump = send("dump");
+  EXPECT_EQ(dump["screen"], "MasterViewController");
+  EXPECT_TRUE(dump["alert"].isNull());  // the store lookup names this very version
+  // The demo student's courses, by semester, the newest first.
+  std::vector<std::string> courses = texts(dump, "courseNameLabel");
+  EXPECT_NE(std::find(courses.begin(), courses.end(), "計算機概論"), courses.end());
+  EXPECT_GE(courses.size(), 3u);
+
+  Json values = sessionFile()["values"];
+  EXPECT_EQ(values["user_email"]["json"], "demo@kavro.test");
+  EXPECT_EQ(values["userName"]["json"], "陳小安");
+  ASSERT_TRUE(values["accessToken"]["json"].isText());
+  EXPECT_EQ(values["accessToken"]["json"].text()->size(), 40u);
+  EXPECT_EQ(values["keepLogin"]["json"].boolean(), true);
+  stop();
+  EXPECT_EQ(client.exitCode(), 0);
+
+  // Started again, the service comes back at the same address and the student is taken
+  // past the sign-in form.
+  launch();
+  ASSERT_EQ(send("waitfor 計算機概論 20000")["ok"].boolean(), true);
+  EXPECT_EQ(send("dump")["screen"], "MasterViewController");
+}
+
+}  // namespace
+}  // namespace kavro
