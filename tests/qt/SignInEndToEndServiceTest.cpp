@@ -98,6 +98,19 @@ TEST_F(SignInEndToEndTest, RefusalsThenTheCourseListAndTheSessionKeptAcrossARest
   EXPECT_NE(std::find(courses.begin(), courses.end(), "計算機概論"), courses.end());
   EXPECT_GE(courses.size(), 3u);
 
+  // Semester headers with their course counts.
+  bool sawCount = false;
+  for (const Json& v : dump["views"].items()) {
+    if (v["text"] == "113學年度第2學期") sawCount = true;
+  }
+  EXPECT_TRUE(sawCount);
+  EXPECT_EQ(send("waitfor 4門課程 100")["ok"].boolean(), true);
+  // Pull to refresh: the list is fetched again and still shows the courses.
+  EXPECT_EQ(send("pull 60")["ok"].boolean(), true);
+  EXPECT_EQ(send("wait 500")["ok"].boolean(), true);
+  EXPECT_EQ(send("waitfor 計算機概論 20000")["ok"].boolean(), true);
+  EXPECT_TRUE(send("alert")["alert"].isNull());
+
   Json values = sessionFile()["values"];
   EXPECT_EQ(values["user_email"]["json"], "demo@kavro.test");
   EXPECT_EQ(values["userName"]["json"], "陳小安");
@@ -112,6 +125,30 @@ TEST_F(SignInEndToEndTest, RefusalsThenTheCourseListAndTheSessionKeptAcrossARest
   launch();
   ASSERT_EQ(send("waitfor 計算機概論 20000")["ok"].boolean(), true);
   EXPECT_EQ(send("dump")["screen"], "MasterViewController");
+}
+
+TEST_F(SignInEndToEndTest, WithoutKeepLoginThreeHoursAwayEndOnTheSignInScreen) {
+  launch();
+  ASSERT_EQ(send("dump")["screen"], "LoginViewController");
+  ASSERT_EQ(send("tap keepLoginButton")["ok"].boolean(), true);  // switched off
+  send("type accountTextField demo@kavro.test");
+  send("type passwordTextField demo1234");
+  send("tap sendButton");
+  ASSERT_EQ(send("waitfor 計算機概論 20000")["ok"].boolean(), true);
+  EXPECT_EQ(sessionFile()["values"]["keepLogin"]["json"].boolean(), false);
+
+  // Back within the three hours: still signed in.
+  ASSERT_EQ(send("advance 3600")["ok"].boolean(), true);
+  ASSERT_EQ(send("active")["ok"].boolean(), true);
+  send("wait 200");
+  EXPECT_EQ(send("dump")["screen"], "MasterViewController");
+
+  // Past three hours since signing in: signed out, on the sign-in form.
+  ASSERT_EQ(send("advance 7300")["ok"].boolean(), true);
+  ASSERT_EQ(send("active")["ok"].boolean(), true);
+  ASSERT_EQ(send("waitfor sendButton 5000")["ok"].boolean(), true);
+  EXPECT_EQ(send("dump")["screen"], "LoginViewController");
+  EXPECT_FALSE(sessionFile()["values"].contains("accessToken"));
 }
 
 }  // namespace
