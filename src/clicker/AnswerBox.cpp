@@ -14,16 +14,16 @@ constexpr const char* kBackgroundName = "answerBoxBackground";
 
 TextView* AnswerBox::build(ClickerPage& page, double top, int tag, bool editable,
                            const std::string& text, const std::string& hint,
-                           TextViewDelegate* delegate) {
+                           TextViewDelegate* delegate, const View* after) {
   auto background = std::make_unique<ImageView>(Rect(10, top, 300, kHeight));
   background->setName(kBackgroundName);
   background->setTag(tag);
   background->setBackgroundColor(Color::gray(0.94));
-  page.add(std::move(background));
+  const View* previous = page.insertAfter(std::move(background), after);
 
   auto frame = std::make_unique<ImageView>(Rect(20, top + 8, 280, kHeight - 16), "imgOptionAns");
   frame->setTag(tag);
-  page.add(std::move(frame));
+  previous = page.insertAfter(std::move(frame), previous);
 
   auto box = std::make_unique<TextView>(Rect(26, top + 12, 268, kHeight - 24));
   box->setName(editable ? "answerTextView" : "lockedAnswerTextView");
@@ -35,7 +35,7 @@ TextView* AnswerBox::build(ClickerPage& page, double top, int tag, bool editable
   box->setText(showsHint ? hint : text);
   box->setTextColor(showsHint ? kHintColor : kTypedColor);
   box->setTextDelegate(delegate);
-  return page.add(std::move(box));
+  return page.insertAfter(std::move(box), previous);
 }
 
 View* AnswerBox::background(const ClickerPage& page, int tag) {

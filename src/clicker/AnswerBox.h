@@ -17,11 +17,12 @@ class AnswerBox {
   static constexpr Color kTypedColor = Color::gray(0.2);
   static constexpr Color kHintColor = Color::gray(0.6);
 
-  // Builds a box at `top`, without growing the page or moving anything. An editable box
-  // with an empty `text` shows `hint`.
+  // Builds a box at `top`, without growing the page or moving anything; its views follow
+  // `after` in child order (nullptr: at the end). An editable box with an empty `text`
+  // shows `hint`.
   static TextView* build(ClickerPage& page, double top, int tag, bool editable,
                          const std::string& text, const std::string& hint,
-                         TextViewDelegate* delegate);
+                         TextViewDelegate* delegate, const View* after = nullptr);
 
   // The background of the box tagged `tag` (its top edge and height are the block's), or
   // nullptr.

@@ -20,6 +20,14 @@ void ClickerPage::redrawEverythingBelowY(double y, double height, RedrawDirectio
   grow(d);
 }
 
+std::size_t ClickerPage::indexAfter(const View* child) const {
+  const auto& children = scrollView_.subviews();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (children[i].get() == child) return i + 1;
+  }
+  return children.size();
+}
+
 void ClickerPage::clear() {
   scrollView_.removeAllSubviews();
   setContentHeight(0);

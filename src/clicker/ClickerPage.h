@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "toolkit/ScrollView.h"
@@ -31,6 +32,14 @@ class ClickerPage {
   T* add(std::unique_ptr<T> view) {
     return scrollView_.addSubview(std::move(view));
   }
+  // Adds `view` directly after `after` in child order (at the end when `after` is not a
+  // child), so that the children stay in page order.
+  template <typename T>
+  T* insertAfter(std::unique_ptr<T> view, const View* after) {
+    T* raw = view.get();
+    scrollView_.insertSubview(std::move(view), indexAfter(after));
+    return raw;
+  }
 
   // Moves every child whose top edge lies more than `y` + 1 points down by `height` (up
   // or down) and grows or shrinks the page by the same amount.
@@ -40,6 +49,8 @@ class ClickerPage {
   void clear();
 
  private:
+  std::size_t indexAfter(const View* child) const;
+
   ScrollView& scrollView_;
 };
 

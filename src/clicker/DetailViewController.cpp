@@ -177,12 +177,22 @@ void DetailViewController::getClickersFromServer() {
   fetch(std::string(kGetClickers), endpoints::current_clicker, courseID());
 }
 
+void DetailViewController::prepareToLoadEvaluationPageOfOneStudent() {
+  firstKeyboard_ = true;
+  // The sub-page starts empty; the answers of the page it replaces must not go with it.
+  answers_.reset();
+  page_->clear();
+  emptyStateView_->setHidden(true);
+}
+
 void DetailViewController::getSpecificClickersFromServer(const std::string& questionID) {
+  prepareToLoadEvaluationPageOfOneStudent();
   isQuestionUnderEvaluation_ = true;
   fetch(std::string(kGetSpecificClickers), endpoints::one_clicker, Json(questionID));
 }
 
 void DetailViewController::getMyEvaluationResultFromServer(const std::string& questionID) {
+  prepareToLoadEvaluationPageOfOneStudent();
   isQuestionUnderEvaluation_ = true;
   fetch(std::string(kGetMyEvaluationResult), endpoints::my_evaluation_result, Json(questionID));
 }
@@ -332,7 +342,7 @@ void DetailViewController::addOptionOtherTextView(const OptionRowView& row, bool
   const double top = row.frame().maxY();
   page_->redrawEverythingBelowY(top - 2, AnswerBox::kHeight, RedrawDirection::Down);
   TextView* box =
-      AnswerBox::build(*page_, top, row.tag(), editable, text, textViewPlaceholder_, this);
+      AnswerBox::build(*page_, top, row.tag(), editable, text, textViewPlaceholder_, this, &row);
   answers_.setBoxText(box->tag(), box->text());
   if (editable) refocusIfCurrent(*box);
 }

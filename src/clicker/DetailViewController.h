@@ -52,7 +52,8 @@ class DetailViewController : public DragDownReloadViewController,
   void resetEveryParameter();
   void getClickersFromServer();
   // One peer's answer page and the own evaluation result; both open a sub-page on which
-  // the back button reloads.
+  // the back button reloads. The page is emptied first.
+  void prepareToLoadEvaluationPageOfOneStudent();
   void getSpecificClickersFromServer(const std::string& questionID);
   void getMyEvaluationResultFromServer(const std::string& questionID);
   void getClickersFromServerCallBack(const Json& reply);
