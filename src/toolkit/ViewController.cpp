@@ -7,11 +7,13 @@
 namespace kavro {
 
 ViewController::~ViewController() {
-  // A screen that dies while its view is in the window's tree takes the view with it.
-  if (view_ && !ownedView_) view_->removeFromSuperview();
+  // A screen that dies while its view is in the window's tree takes the view with it,
+  // unless the tree (a window closed before its screens) has already destroyed it.
+  if (view_ && !ownedView_ && !viewAlive_.expired()) view_->removeFromSuperview();
 }
 
 View* ViewController::view() {
+  if (view_ && !ownedView_ && viewAlive_.expired()) view_ = nullptr;  // destroyed with its tree
   if (!view_) {
     loadView();
     if (!view_) setView(std::make_unique<View>(Rect({0, 0}, Window::kScreenSize)));
@@ -27,9 +29,10 @@ void ViewController::loadView() {
 }
 
 void ViewController::setView(std::unique_ptr<View> view) {
-  if (view_ && !ownedView_) view_->removeFromSuperview();
+  if (view_ && !ownedView_ && !viewAlive_.expired()) view_->removeFromSuperview();
   ownedView_ = std::move(view);
   view_ = ownedView_.get();
+  viewAlive_ = view_ ? view_->lifetime() : std::weak_ptr<void>();
 }
 
 void ViewController::attachView(View& parent, const Rect& frame) {
@@ -40,7 +43,7 @@ void ViewController::attachView(View& parent, const Rect& frame) {
 }
 
 void ViewController::reclaimView() {
-  if (view_ && !ownedView_) ownedView_ = view_->removeFromSuperview();
+  if (view_ && !ownedView_ && !viewAlive_.expired()) ownedView_ = view_->removeFromSuperview();
 }
 
 NavigationController* ViewController::navigationController() const {

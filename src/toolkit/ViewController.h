@@ -102,6 +102,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   Application& application_;
   View* view_ = nullptr;
   std::unique_ptr<View> ownedView_;
+  // Whether view_ still lives while the tree owns it: a window may go before its screens.
+  std::weak_ptr<void> viewAlive_;
   Phase phase_ = Phase::Disappeared;
   ViewController* parent_ = nullptr;
   ViewController* presenting_ = nullptr;
