@@ -5,6 +5,7 @@
 //   Clicker/Read300           read an already parsed reply
 //   Clicker/AnswerBody300     register the 300 items' answers, answer each, check the page
 //                             and build the body of the submission
+//   Clicker/BuildPage300, Clicker/ReloadAndRebuild300: the live question page (below)
 //
 // The reply is generated at start-up: a question set of 300 items in turn single choice,
 // multiple choice with a limit and an "other" option, and essay, with Traditional Chinese
@@ -14,14 +15,27 @@
 
 #include <benchmark/benchmark.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "app/SessionKeys.h"
+#include "app/SessionStore.h"
 #include "clicker/ClickerAnswers.h"
 #include "clicker/ClickerDocument.h"
+#include "clicker/DetailViewController.h"
+#include "platform/HttpClient.h"
+#include "platform/KeyValueFile.h"
+#include "platform/MainLoop.h"
 #include "service/Json.h"
 #include "service/JsonCodec.h"
+#include "toolkit/Application.h"
 
 namespace {
 
@@ -161,14 +175,142 @@ void checkInputs() {
   std::fprintf(stderr, "reply: %zu bytes, %d items\n", replyText().size(), kItems);
 }
 
+// --- The page of the live question screen ---
+//
+//   Clicker/BuildPage300        read the parsed reply and build every block of its page on
+//                               an empty page (the screen's reply handler)
+//   Clicker/ReloadAndRebuild300 a reload of a built page: clear it, fetch, and on the reply
+//                               parse, read and build again
+//
+// Both report the page's view count ("views") and the heap the page holds ("pageBytes",
+// glibc's allocator statistics, 0 elsewhere).
+
+// A main loop that runs nothing: the screen's work here is all synchronous.
+class IdleLoop : public MainLoop {
+ public:
+  void post(Task) override {}
+  TimerId postDelayed(std::chrono::milliseconds, Task) override { return ++next_; }
+  void cancel(TimerId) override {}
+  Date now() const override { return Date(std::chrono::seconds(1'800'000'000)); }
+
+ private:
+  TimerId next_ = 0;
+};
+
+// Keeps the last request's receiver, so that the benchmark can play the network.
+class HeldHttpClient : public HttpClient {
+ public:
+  TransferId send(HttpRequest, std::shared_ptr<HttpReceiver> receiver) override {
+    last = std::move(receiver);
+    return ++next_;
+  }
+  void cancel(TransferId) override {}
+  void answer(const std::string& body) {
+    std::shared_ptr<HttpReceiver> receiver = std::move(last);
+    receiver->didReceiveResponse(HttpResponse{});
+    receiver->didReceiveData(body);
+    receiver->didFinishLoading();
+  }
+  std::shared_ptr<HttpReceiver> last;
+
+ private:
+  TransferId next_ = 0;
+};
+
+class MemoryFile : public KeyValueFile {
+ public:
+  std::optional<std::string> read() override { return std::nullopt; }
+  bool replace(const std::string&) override { return true; }
+};
+
+std::size_t countViews(const View& view) {
+  std::size_t count = 1;
+  for (const auto& child : view.subviews()) count += countViews(*child);
+  return count;
+}
+
+std::size_t heapInUse() {
+#if defined(__GLIBC__)
+  return mallinfo2().uordblks;
+#else
+  return 0;
+#endif
+}
+
+// The screen for a course, signed in, its first reply of the 300 items handled.
+struct PageFixture {
+  IdleLoop loop;
+  Application app{loop};
+  MemoryFile file;
+  SessionStore store{file};
+  HeldHttpClient http;
+  ScreenContext context{app, store, http, loop};
+  std::shared_ptr<DetailViewController> screen;
+
+  PageFixture() {
+    store.setObject(sessionKeys::serverURL, "https://s.example.edu");
+    store.setObject(sessionKeys::userID, "7");
+    store.setObject(sessionKeys::accessToken, "token");
+    screen = std::make_shared<DetailViewController>(context);
+    screen->setCourseID(Json("31"));
+    screen->view();
+    screen->reloadAllContents();
+    http.answer(replyText());
+  }
+  std::size_t pageViews() const { return countViews(*screen->clickerScrollView()) - 1; }
+};
+
+void buildPage(benchmark::State& state) {
+  PageFixture f;
+  Json reply = JSONValue(replyText());
+  std::size_t views = 0, bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.screen->resetEveryParameter();
+    std::size_t before = heapInUse();
+    state.ResumeTiming();
+    f.screen->getClickersFromServerCallBack(reply);
+    state.PauseTiming();
+    views = f.pageViews();
+    bytes = heapInUse() - before;
+    state.ResumeTiming();
+  }
+  state.counters["views"] = static_cast<double>(views);
+  state.counters["pageBytes"] = static_cast<double>(bytes);
+}
+
+void reloadAndRebuild(benchmark::State& state) {
+  PageFixture f;
+  for (auto _ : state) {
+    f.screen->reloadAllContents();
+    f.http.answer(replyText());
+  }
+  state.counters["views"] = static_cast<double>(f.pageViews());
+}
+
+void checkPage() {
+  PageFixture f;
+  const std::size_t views = f.pageViews();
+  if (f.screen->answers().choiceQuestions().size() + f.screen->answers().essays().size() !=
+          static_cast<std::size_t>(kItems) ||
+      !f.screen->clickerScrollView()->viewNamed("sendButton")) {
+    std::fprintf(stderr, "the page of the 300 items was not built (%zu views)\n", views);
+    std::exit(1);
+  }
+  std::fprintf(stderr, "page: %zu views, %.0f points high\n", views,
+               f.screen->clickerScrollView()->contentSize().height);
+}
 }  // namespace
 
 BENCHMARK(parseAndRead)->Name("Clicker/ParseAndRead300")->Unit(benchmark::kMillisecond);
 BENCHMARK(readOnly)->Name("Clicker/Read300")->Unit(benchmark::kMillisecond);
 BENCHMARK(answerBody)->Name("Clicker/AnswerBody300")->Unit(benchmark::kMillisecond);
+BENCHMARK(buildPage)->Name("Clicker/BuildPage300")->Unit(benchmark::kMillisecond);
+BENCHMARK(reloadAndRebuild)->Name("Clicker/ReloadAndRebuild300")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   checkInputs();
+  checkPage();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
