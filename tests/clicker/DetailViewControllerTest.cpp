@@ -165,6 +165,48 @@ TEST_F(DetailScreenBehaviourTest, SendingConfirmsThenPostsTheAnswersAndReloads) 
   EXPECT_EQ(store->objectForKey("temp_12"), Json("34"));  // the unsent copy stays
 }
 
+TEST_F(DetailScreenBehaviourTest, TheBodyCarriesTheChoicesInTheirOrderAndTheTypedTextsIntact) {
+  // A quiz: a multiple choice answered 5 then 3, a multiple choice left empty (allowed in a
+  // quiz), an essay and a single choice with an "other" option.
+  showWith(R"({"status":"OK","clicker":{"vote":"NO","question":{"id":"9","description":"Quiz",
+      "is_combo":"YES","is_quiz":"YES","combos":[
+      {"id":"20","description":"m","is_multi":"YES","is_essay":"NO","scores":1,"options":[
+        {"id":"3","description":"c","index":"1"},{"id":"5","description":"e","index":"2"}]},
+      {"id":"30","description":"empty","is_multi":"YES","is_essay":"NO","scores":1,"options":[
+        {"id":"31","description":"x","index":"1"}]},
+      {"id":"40","description":"essay","is_essay":"YES","scores":1},
+      {"id":"50","description":"s","is_multi":"NO","is_essay":"NO","scores":1,"options":[
+        {"id":"51","description":"other","index":"1","other":"YES"}]}]}}})");
+  row(5)->sendTap();
+  row(3)->sendTap();
+  ASSERT_TRUE(box(40)->becomeFirstResponder());
+  box(40)->insertText("R&D 1+1=2 100%");
+  row(51)->sendTap();  // ends the essay's editing
+  ASSERT_NE(box(51), nullptr);
+  ASSERT_TRUE(box(51)->becomeFirstResponder());
+  box(51)->insertText("mine");
+  sendButton()->sendTap();  // ends the box's editing
+  ASSERT_EQ(app.shownAlert(), nullptr) << alertText();
+  detail->popUpView()->confirmButton()->sendTap();
+  EXPECT_EQ(http.lastRequest().body,
+            "device=IOS&user_id=7&accessToken=t0k"
+            "&types[]=choices&types[]=choices&types[]=choice&types[]=essay"
+            "&question_ids[]=20&question_ids[]=30&question_ids[]=50&question_ids[]=40"
+            "&option_ids[]=5,3&option_ids[]=&option_ids[]=51&option_ids[]=R%26D 1%2B1=2 100%25"
+            "&option_answers[]=NO_ANSWER&option_answers[]=NO_ANSWER&option_answers[]=mine"
+            "&option_answers[]=R%26D 1%2B1=2 100%25");
+}
+
+TEST_F(DetailScreenBehaviourTest, APeerListWithoutAGroupAsksForOne) {
+  showWith(R"({"status":"OK","is_evaluation":"YES","id":"77","title":"T","is_group":"YES",
+      "group_id":0,"partners":[{"name":"a"}],"evaluation_questions":[]})");
+  EXPECT_EQ(alertText(), "您尚未分組 / 本同儕互評需要分組才能進行作答");
+  EXPECT_EQ(blocks(),
+            (std::vector<std::string>{"group 分組資訊 1位組員", "card 同儕互評: T", "end"}));
+  EXPECT_EQ(detail->mainQuestionID(), "77");
+  EXPECT_EQ(store->objectForKey(sessionKeys::questionID), Json("77"));
+}
+
 TEST_F(DetailScreenBehaviourTest, AnIncompletePageIsNotSent) {
   showWith(R"({"status":"OK","clicker":{"vote":"NO","question":{"id":"40","description":"Q",
       "is_combo":"NO","is_essay":"YES"}}})");
