@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "clicker/ConfirmPanel.h"
 #include "clicker/DetailViewControllerFixture.h"
 
 namespace kavro {
@@ -147,6 +148,33 @@ TEST_F(DetailPageLayoutTest, QuestionTextDetectsLinksAndTheTitleIsTheCourseName)
   EXPECT_FALSE(text->isEditable());
   ASSERT_EQ(text->links().size(), 1u);
   EXPECT_EQ(text->links()[0].url, "https://x.example.edu/a.pdf");
+}
+
+TEST(ConfirmPanelTest, WordingFollowsTheConfirmationType) {
+  struct Case {
+    ConfirmationType type;
+    const char* icon;
+    const char* title;
+    const char* subtitle;
+  };
+  const Case cases[] = {
+      {ConfirmationType::Editable, "imgCheck1", "確定要送出答案嗎？",
+       "悔改永遠來得及，在題目關閉之前"},
+      {ConfirmationType::Evaluation, "imgCheck2", "確定要送出評論嗎？", "評好評滿"},
+      {ConfirmationType::Plain, "imgCheckpoint2", "確定要送出答案嗎？", "一言既出駟馬難追"},
+  };
+  ConfirmPanel panel;
+  EXPECT_TRUE(panel.isHidden());
+  EXPECT_EQ(panel.name(), "popUpView");
+  EXPECT_EQ(panel.confirmButton()->name(), "popUpConfirmButton");
+  EXPECT_EQ(panel.cancelButton()->name(), "popUpCancelButton");
+  for (const Case& c : cases) {
+    panel.showFor(c.type);
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.iconImageView()->imageName(), c.icon);
+    EXPECT_EQ(panel.titleLabel()->text(), c.title);
+    EXPECT_EQ(panel.subtitleLabel()->text(), c.subtitle);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Storyboard.h"
 #include "clicker/DetailViewControllerFixture.h"
 #include "clicker/GroupingHandOver.h"
 
@@ -389,6 +390,23 @@ TEST_F(DetailScreenBehaviourTest, TheKeyboardScrollsTheEditedBoxUpAndBackDown) {
   EXPECT_EQ(app.firstResponder(), nullptr);
   EXPECT_EQ(detail->currentSelectedTextViewQuestionID(), 0);
   EXPECT_LT(page->contentOffset().y, expected);
+}
+
+TEST_F(DetailScreenBehaviourTest, TheCourseListOpensTheScreenWithAndWithoutAnimation) {
+  AppConfiguration configuration;
+  registerTransitions(context(), configuration);
+  for (auto [identifier, kind] :
+       {std::pair{"ShowClickerList", SegueKind::Push},
+        std::pair{"ShowClickerListNoAnimation", SegueKind::PushWithoutAnimation}}) {
+    SCOPED_TRACE(identifier);
+    const Application::SegueEntry* entry = app.segue(identifier);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->kind, kind);
+    EXPECT_NE(std::dynamic_pointer_cast<DetailViewController>(entry->factory()), nullptr);
+  }
+  // The grouping screens come later: their transitions are not registered yet.
+  EXPECT_EQ(app.segue("GoChooseGroupingWay"), nullptr);
+  EXPECT_EQ(app.segue("GoMyGroupInfo"), nullptr);
 }
 
 TEST_F(DetailScreenBehaviourTest, OtherTabsGoThroughTheCourseList) {
