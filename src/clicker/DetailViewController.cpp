@@ -42,6 +42,7 @@ DetailViewController::DetailViewController(const ScreenContext& context)
   cycle_.on_reply = [this](const ServiceReply& reply) { handleReply(reply); };
   cycle_.on_connection_failure = [this] {
     requestEnded();
+    forgetLostTextView();
     alertType_ = AlertType::NotFinished;
   };
 }
@@ -219,6 +220,13 @@ void DetailViewController::handleReply(const ServiceReply& reply) {
     alertType_ = AlertType::NotFinished;
     cycle_.showReadFailureAlert();
   }
+  forgetLostTextView();
+}
+
+void DetailViewController::forgetLostTextView() {
+  // The tag of the box that was being edited is kept for one rebuild only: when no box of
+  // the new page took the keyboard back, nothing is being edited any more.
+  if (!currentSelectedTextView()) currentSelectedTextViewQuestionID_ = 0;
 }
 
 void DetailViewController::showEmptyState() {

@@ -134,6 +134,7 @@ class DetailViewController : public DragDownReloadViewController,
   void handleReply(const ServiceReply& reply);
   void handleSendReply(const Json& reply);
   void requestEnded();
+  void forgetLostTextView();
   void showEmptyState();
   void showAlert(std::string_view title, std::string_view message,
                  std::vector<std::string_view> buttons, AlertType type);

@@ -178,6 +178,17 @@ TEST_F(DetailEntryTest, BoxesShowTheHintAsTextAndARebuiltBoxTakesTheKeyboardBack
   EXPECT_EQ(rebuilt->text(), "draft");
   EXPECT_EQ(app.firstResponder(), rebuilt);
 
+  // When the question is gone meanwhile, the box that comes back later stays quiet.
+  detail->tabButton(CourseTab::Question)->sendTap();
+  reply(R"({"status":"No Running Clicker"})");
+  EXPECT_EQ(detail->currentSelectedTextViewQuestionID(), 0);
+  detail->tabButton(CourseTab::Question)->sendTap();
+  reply(setDocument("NO"));
+  rebuilt = box(70);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(app.firstResponder(), nullptr);
+  ASSERT_TRUE(rebuilt->becomeFirstResponder());
+
   // Emptied and left, the box shows the hint again; the copy is empty.
   rebuilt->replaceAllText("");
   app.endEditing();
