@@ -148,5 +148,21 @@ TEST_F(NavigationTest, AScreenThatDiesTakesItsViewOutOfTheWindow) {
   EXPECT_EQ(nav->view()->subviews().size(), 1u);
 }
 
+// A screen kept alive elsewhere (a request in flight holds it) may outlive the stack
+// whose tree owned its view: it must not reach into the destroyed tree, and it builds a
+// fresh view if asked again.
+TEST_F(NavigationTest, AScreenOutlivingItsStackLeavesTheDestroyedViewAlone) {
+  auto survivor = screen("S");
+  showInNavigation(survivor);
+  View* old = survivor->view();
+  ASSERT_NE(old->superview(), nullptr);
+  app.setRootViewController(screen("Other"));  // the stack and its views are gone
+  View* fresh = survivor->view();
+  EXPECT_EQ(fresh->superview(), nullptr);
+  EXPECT_EQ(fresh->window(), nullptr);
+  survivor.reset();  // heap-use-after-free here before (seen under AddressSanitizer)
+  EXPECT_EQ(app.window().subviews().size(), 1u);
+}
+
 }  // namespace
 }  // namespace kavro
