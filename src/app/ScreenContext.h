@@ -7,15 +7,21 @@
 
 namespace kavro {
 
+class ImageCache;
+
 // What every screen of the system is built with: the application it is shown in, the
-// shared session store, the HTTP client its request cycle sends through and the main
-// loop everything runs on. The objects belong to the composition root (the shell, or a
-// test) and outlive every screen; a screen keeps its own copy of these references.
+// shared session store, the HTTP client its request cycle sends through, the main loop
+// everything runs on and the picture cache. The objects belong to the composition root
+// (the shell, or a test) and outlive every screen; a screen keeps its own copy of these
+// references.
 struct ScreenContext {
   Application& application;
   SessionStore& sessionStore;
   HttpClient& httpClient;
   MainLoop& mainLoop;
+  // The picture cache of the screens that show pictures the service names by URL; null
+  // where none is needed (such screens then show placeholders only).
+  ImageCache* imageCache = nullptr;
 };
 
 }  // namespace kavro
