@@ -37,6 +37,7 @@
 #include "qt/GalleryViewController.h"
 #include "qt/QtFileSystem.h"
 #include "qt/QtHttpClient.h"
+#include "qt/QtImageCodec.h"
 #include "qt/QtLocalizer.h"
 #include "qt/QtMainLoop.h"
 #include "qt/QtPushRegistry.h"
@@ -44,6 +45,7 @@
 #include "qt/QtUrlOpener.h"
 #include "qt/ShellOptions.h"
 #include "qt/ViewRenderer.h"
+#include "ui/ImageCache.h"
 #if KAVRO_EMBEDDED_SERVER
 #include "server/EmbeddedServer.h"
 #endif
@@ -162,6 +164,9 @@ int run(int argc, char** argv, const ShellOptions& options) {
   PosixKeyValueFile tokenFile(DeviceToken::pathNextTo(sessionPath));
   QtPushRegistry push(*loop, tokenFile);
   QtFileSystem files(cachesDirectory(options));
+  QtImageCodec codec;
+  // The picture cache every screen with avatars or question pictures shares.
+  ImageCache imageCache(files, codec);
   QtHttpClient http;
   QtUrlOpener opener;
 
@@ -220,6 +225,7 @@ int run(int argc, char** argv, const ShellOptions& options) {
   ViewRenderer renderer(pictures, QtTextMeasurer::kFamily);
 
   ScreenContext context{app, store, http, *loop};
+  context.imageCache = &imageCache;
   registerTransitions(context, configuration);
   std::shared_ptr<ViewController> first;
   if (options.gallery) {
