@@ -8,6 +8,7 @@
 namespace kavro {
 
 class ImageCache;
+class MediaPlayerFactory;
 
 // What every screen of the system is built with: the application it is shown in, the
 // shared session store, the HTTP client its request cycle sends through, the main loop
@@ -22,6 +23,9 @@ struct ScreenContext {
   // The picture cache of the screens that show pictures the service names by URL; null
   // where none is needed (such screens then show placeholders only).
   ImageCache* imageCache = nullptr;
+  // Makes the players of the screens that play sounds; null where none is needed (sound
+  // rows are then shown but play nothing).
+  MediaPlayerFactory* mediaPlayerFactory = nullptr;
 };
 
 }  // namespace kavro

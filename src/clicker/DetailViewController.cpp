@@ -35,7 +35,8 @@ constexpr int kKeyboardAllowance = 228;
 DetailViewController::DetailViewController(const ScreenContext& context)
     : DragDownReloadViewController(context, TabScreenKind::LiveQuestions),
       cycle_(context.httpClient, context.application),
-      unsent_(context.sessionStore) {
+      unsent_(context.sessionStore),
+      pictureSource_(context.imageCache, context.httpClient) {
   cycle_.setKeepAlive([this] { return std::static_pointer_cast<void>(weak_from_this().lock()); });
   cycle_.on_busy_start = [this] { activityIndicator_->startAnimating(); };
   cycle_.on_busy_stop = [this] { activityIndicator_->stopAnimating(); };
@@ -68,6 +69,9 @@ void DetailViewController::viewDidLoad() {
   clickerScrollView_->setBackgroundColor(Color::clear());
   clickerScrollView_->setDelegate(this);
   page_ = std::make_unique<ClickerPage>(*clickerScrollView_);
+  media_ = std::make_unique<QuestionMedia>(*page_, context().mediaPlayerFactory, pictureSource_,
+                                           kAccentColor);
+  media_->on_end_editing = [this] { endEditing(); };
   setReloadList(*clickerScrollView_);
   auto tap = std::make_unique<TapGestureRecognizer>(1, 1);
   tap->setCancelsTouchesInView(false);
@@ -108,6 +112,7 @@ void DetailViewController::viewDidLoad() {
   popUpView_ = root->addSubview(std::make_unique<ConfirmPanel>());
   popUpView_->on_cancel = [this] { popUpCancelButtonClicked(); };
   popUpView_->on_confirm = [this] { popUpConfirmButtonClicked(); };
+  media_->installViewer(*root);
 
   // languageLocalization
   hintTitleLabel_->setText(tr("目前沒有正在播放的問題"));
@@ -122,6 +127,10 @@ void DetailViewController::viewDidLoad() {
 void DetailViewController::viewWillAppear(bool animated) {
   DragDownReloadViewController::viewWillAppear(animated);
   reloadAllContents();
+}
+
+void DetailViewController::stopAllPlayer() {
+  if (media_) media_->stopAllPlayer();
 }
 
 void DetailViewController::viewWillDisappear(bool animated) {
@@ -163,6 +172,7 @@ void DetailViewController::resetEveryParameter() {
   firstKeyboard_ = true;
   if (emptyStateView_) emptyStateView_->setHidden(true);
   if (popUpView_) popUpView_->setHidden(true);
+  if (media_) media_->reset();
   if (page_) page_->clear();
 }
 
@@ -182,6 +192,7 @@ void DetailViewController::prepareToLoadEvaluationPageOfOneStudent() {
   firstKeyboard_ = true;
   // The sub-page starts empty; the answers of the page it replaces must not go with it.
   answers_.reset();
+  media_->reset();
   page_->clear();
   emptyStateView_->setHidden(true);
 }
@@ -233,6 +244,7 @@ void DetailViewController::showEmptyState() {
   // After a send the page still shows the question that is gone; it goes with it.
   if (page_->scrollView().subviews().size() > 0) {
     answers_.reset();
+    media_->reset();
     page_->clear();
   }
   emptyStateView_->setHidden(false);
@@ -279,6 +291,7 @@ void DetailViewController::showNeedGroupingAlert(std::string_view messageKey) {
 void DetailViewController::addQuestion(const QuestionCardContent& card,
                                        const ClickerQuestion* question) {
   QuestionCardBuilder::addQuestion(*page_, card);
+  if (question) media_->addQuestionMedia(*question);
   if (question && question->imageUrl) {
     questionIDAndImageUrlDictionary_[question->id.text] = *question->imageUrl;
   }
@@ -304,6 +317,7 @@ void DetailViewController::addOption(const ClickerQuestion& question, const Clic
   row->setTag(option.id.tag);
   OptionRowView* added = page_->add(std::move(row));
   page_->grow(added->frame().height());
+  media_->addOptionPicture(*added, option);
 
   bool chosen = false;
   if (voted_) {

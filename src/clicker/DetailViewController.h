@@ -11,6 +11,8 @@
 #include "clicker/ClickerPage.h"
 #include "clicker/ClickerPageBuilder.h"
 #include "clicker/ConfirmPanel.h"
+#include "clicker/QuestionMedia.h"
+#include "clicker/QuestionPictureSource.h"
 #include "clicker/UnsentAnswers.h"
 #include "service/RequestCycle.h"
 #include "toolkit/ActivityIndicator.h"
@@ -114,11 +116,13 @@ class DetailViewController : public DragDownReloadViewController,
   ConfirmPanel* popUpView() const { return popUpView_; }
   View* loadingBlackBackgroundView() const { return loadingBlackBackgroundView_; }
   ActivityIndicator* activityIndicator() const { return activityIndicator_; }
+  // The pictures and sounds of the page, with the full-screen picture viewer.
+  QuestionMedia& media() { return *media_; }
 
  protected:
   bool peerEvaluationInProgress() const override { return isQuestionUnderEvaluation_; }
-  // Stops every sound player of the page; the sound rows are not built yet.
-  virtual void stopAllPlayer() {}
+  // Stops every sound player of the page.
+  virtual void stopAllPlayer();
 
  private:
   // ClickerPageSink: the blocks of the page.
@@ -166,6 +170,8 @@ class DetailViewController : public DragDownReloadViewController,
   double scrolledIndex_ = 0;
   ClickerAnswers answers_;
   UnsentAnswers unsent_;
+  QuestionPictureSource pictureSource_;
+  std::unique_ptr<QuestionMedia> media_;
   std::map<std::string, std::string> questionIDAndImageUrlDictionary_;
   std::map<std::string, std::string> optionIDAndImageUrlDictionary_;
   TextView* currentSelectedTextView_ = nullptr;

@@ -40,6 +40,7 @@
 #include "qt/QtImageCodec.h"
 #include "qt/QtLocalizer.h"
 #include "qt/QtMainLoop.h"
+#include "qt/QtMediaPlayerFactory.h"
 #include "qt/QtPushRegistry.h"
 #include "qt/QtTextMeasurer.h"
 #include "qt/QtUrlOpener.h"
@@ -169,6 +170,7 @@ int run(int argc, char** argv, const ShellOptions& options) {
   ImageCache imageCache(files, codec);
   QtHttpClient http;
   QtUrlOpener opener;
+  QtMediaPlayerFactory mediaPlayers;
 
   // The server table: every server the embedded service, or --server's URL, then what
   // a servers file (--servers, or servers.json in the data directory) says.
@@ -226,6 +228,7 @@ int run(int argc, char** argv, const ShellOptions& options) {
 
   ScreenContext context{app, store, http, *loop};
   context.imageCache = &imageCache;
+  context.mediaPlayerFactory = &mediaPlayers;
   registerTransitions(context, configuration);
   std::shared_ptr<ViewController> first;
   if (options.gallery) {
