@@ -103,6 +103,9 @@ void ClickerPageBuilder::buildItem(const ClickerSheet& sheet, const ClickerQuest
     } else if (item.kind == QuestionKind::Comment) {
       card.commentCount = static_cast<int>(item.comments.size());
     }
+  } else if (mode == SetMode::Grading && item.kind == QuestionKind::Scoring) {
+    // The card's score label, which the scoring slider fills with the chosen score.
+    card.averagePoint = 0;
   } else if (sheet.isQuiz && item.scores) {
     card.score = std::to_string(*item.scores);
   }

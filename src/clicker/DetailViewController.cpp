@@ -1,13 +1,19 @@
 #include "clicker/DetailViewController.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "app/SessionKeys.h"
 #include "clicker/AnswerBox.h"
+#include "clicker/EvaluationResultBuilder.h"
+#include "clicker/GradingPage.h"
 #include "clicker/GroupingHandOver.h"
 #include "clicker/OptionRowView.h"
+#include "clicker/PeerRowView.h"
+#include "clicker/PeerRowsBuilder.h"
 #include "clicker/QuestionCardBuilder.h"
+#include "clicker/ScoringSlider.h"
 #include "platform/Localizer.h"
 #include "service/ServiceRequest.h"
 #include "toolkit/Animation.h"
@@ -165,6 +171,8 @@ void DetailViewController::resetEveryParameter() {
   answers_.reset();
   questionIDAndImageUrlDictionary_.clear();
   optionIDAndImageUrlDictionary_.clear();
+  peerEvaluation_.reset();
+  avatars_.resetImageDownloadsInProgress();
   // The box being edited goes with the page, but its tag is kept: the rebuilt page gives
   // the keyboard back to the box with the same tag.
   currentSelectedTextView_ = nullptr;
@@ -357,6 +365,118 @@ void DetailViewController::addEssay(const ClickerQuestion& question) {
 void DetailViewController::addSendButton(std::string_view answeredTextKey) {
   QuestionCardBuilder::addSendButton(*page_, answeredTextKey, voted_,
                                      [this] { clickSendButton(); });
+}
+
+// --- Peer evaluation ---
+
+void DetailViewController::addPeerRow(const PeerList& list, std::size_t index) {
+  const PeerEntry& entry = list.entries.at(index);
+  const std::string avatarUrl = entry.avatarUrl(
+      std::string(sessionStore().objectForKey(sessionKeys::defaultAvatarUrl).textOr("")));
+  peerEvaluation_.peerNameAndAvatarUrlDictionary[entry.id.text] = {entry.peerName, avatarUrl};
+  PeerRowView* row = PeerRowsBuilder::addPeer(*page_, list, index);
+  row->on_tap = [this, row] {
+    if (row->kind() == PeerRowView::Kind::Mine) {
+      clickMine(*row);
+    } else {
+      clickPeer(*row);
+    }
+  };
+  row->avatarImageView()->setTag(entry.id.tag);
+  loadAvatar(*row->avatarImageView(), avatarUrl);
+}
+
+void DetailViewController::clickPeer(PeerRowView& row) {
+  // The page and the row go as the sub-page starts loading.
+  peerEvaluation_.selectedPeerID = std::to_string(row.tag());
+  getSpecificClickersFromServer(peerEvaluation_.selectedPeerID);
+}
+
+void DetailViewController::clickMine(PeerRowView& row) {
+  peerEvaluation_.selectedPeerID = std::to_string(row.tag());
+  getMyEvaluationResultFromServer(peerEvaluation_.selectedPeerID);
+}
+
+void DetailViewController::addPeerHeader(const ClickerSheet& sheet) {
+  const PeerEvaluationState::Peer peer = peerEvaluation_.selectedPeer();
+  PeerHeaderContent content;
+  content.name = peer.name;
+  content.avatarUrl = peer.avatarUrl;
+  content.evaluated = sheet.voted;
+  GradingPage::addOnePeerView(*page_, content);
+  showHeaderAvatar(peer.avatarUrl);
+}
+
+void DetailViewController::addOwnResultHeader(const ClickerSheet& sheet) {
+  const PeerEvaluationState::Peer peer = peerEvaluation_.selectedPeer();
+  PeerHeaderContent content;
+  content.name = peer.name;
+  content.avatarUrl = peer.avatarUrl;
+  content.isSelf = true;
+  content.average = sheet.averagePoint;
+  content.rank = sheet.rank;
+  GradingPage::addOnePeerView(*page_, content);
+  showHeaderAvatar(peer.avatarUrl);
+}
+
+void DetailViewController::showHeaderAvatar(const std::string& url) {
+  ImageView* avatar = GradingPage::avatarImageView(*page_);
+  if (!avatar) return;
+  avatar->setTag(std::atoi(peerEvaluation_.selectedPeerID.c_str()));
+  // The row that showed this avatar went with the peer list, and with it any download it
+  // had started; the header starts afresh.
+  avatars_.resetImageDownloadsInProgress();
+  loadAvatar(*avatar, url);
+}
+
+void DetailViewController::addScoringSlider(const ClickerSheet& sheet,
+                                            const ClickerQuestion& item) {
+  peerEvaluation_.evaluationOptionsForOneQuestionID[item.id.text] = item.options;
+  peerEvaluation_.evaluationScoreDescription = sheet.scoreDescription;
+  const int top = ScoringSlider::topScore(item.options);
+  const int stored = ScoringSlider::storedScore(item.options, item.vote);
+  Slider* slider = ScoringSlider::add(*page_, item.id.tag, top, voted_, stored);
+  if (voted_) {
+    ScoringSlider::showScore(*page_, item.id.tag, stored,
+                             peerEvaluation_.evaluationScoreDescription, true);
+    return;
+  }
+  slider->on_value_changed = [this, slider] { sliderValueChanged(*slider); };
+  // The starting score is the answer until the student moves the slider.
+  applyScore(*slider);
+}
+
+void DetailViewController::sliderValueChanged(Slider& slider) {
+  applyScore(slider);
+  endEditing();
+}
+
+void DetailViewController::applyScore(Slider& slider) {
+  const int score = ScoringSlider::scoreForValue(slider.value());
+  slider.setValue(score);
+  const std::string item = std::to_string(slider.tag());
+  const auto scale = peerEvaluation_.evaluationOptionsForOneQuestionID.find(item);
+  if (scale != peerEvaluation_.evaluationOptionsForOneQuestionID.end()) {
+    if (const ClickerOption* option = ScoringSlider::optionForScore(scale->second, score)) {
+      answers_.setChoice(item, option->id.text);
+    }
+  }
+  ScoringSlider::showScore(*page_, slider.tag(), score, peerEvaluation_.evaluationScoreDescription,
+                           false);
+}
+
+void DetailViewController::addResultRows(const ClickerQuestion& item) {
+  EvaluationResultBuilder::addResultRows(*page_, item);
+}
+
+void DetailViewController::addReceivedComments(const ClickerQuestion& item) {
+  EvaluationResultBuilder::addReceivedComments(*page_, item);
+}
+
+void DetailViewController::loadAvatar(ImageView& view, const std::string& url) {
+  std::optional<std::string> source;
+  if (!url.empty()) source = url;
+  avatars_.lazyLoadingForSpecificImageView(view, source);
 }
 
 void DetailViewController::addOptionOtherTextView(const OptionRowView& row, bool editable,

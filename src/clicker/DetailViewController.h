@@ -11,6 +11,7 @@
 #include "clicker/ClickerPage.h"
 #include "clicker/ClickerPageBuilder.h"
 #include "clicker/ConfirmPanel.h"
+#include "clicker/PeerEvaluationState.h"
 #include "clicker/QuestionMedia.h"
 #include "clicker/QuestionPictureSource.h"
 #include "clicker/UnsentAnswers.h"
@@ -19,11 +20,15 @@
 #include "toolkit/Label.h"
 #include "toolkit/Signal.h"
 #include "toolkit/TextView.h"
+#include "ui/AvatarLoader.h"
 #include "ui/DragDownReloadViewController.h"
 
 namespace kavro {
 
+class ImageView;
 class OptionRowView;
+class PeerRowView;
+class Slider;
 
 // The question tab of a course: the clicker the teacher is running, shown as one page of
 // question cards, option rows and answer boxes, answered and sent from the same page.
@@ -69,6 +74,16 @@ class DetailViewController : public DragDownReloadViewController,
   void textViewDidChange(TextView& textView) override;
   void textViewDidEndEditing(TextView& textView) override;
   void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
+
+  // --- Peer evaluation ---
+  // A tap on a classmate's row opens the grading page of that answer; a tap on the own
+  // row opens the student's evaluation result.
+  void clickPeer(PeerRowView& row);
+  void clickMine(PeerRowView& row);
+  // The scoring slider of an item was let go: it snaps to a whole score, which becomes
+  // the item's answer.
+  void sliderValueChanged(Slider& slider);
+  const PeerEvaluationState& peerEvaluation() const { return peerEvaluation_; }
 
   // --- Submission ---
   void clickSendButton();
@@ -134,6 +149,19 @@ class DetailViewController : public DragDownReloadViewController,
   void addOption(const ClickerQuestion& question, const ClickerOption& option) override;
   void addEssay(const ClickerQuestion& question) override;
   void addSendButton(std::string_view answeredTextKey) override;
+  void addPeerRow(const PeerList& list, std::size_t index) override;
+  void addOwnResultHeader(const ClickerSheet& sheet) override;
+  void addPeerHeader(const ClickerSheet& sheet) override;
+  void addScoringSlider(const ClickerSheet& sheet, const ClickerQuestion& item) override;
+  void addResultRows(const ClickerQuestion& item) override;
+  void addReceivedComments(const ClickerQuestion& item) override;
+  // Shows the avatar at `url` in `view` (tagged with its peer's id) through the avatar
+  // loader: at once when cached, else the placeholder while it downloads.
+  void loadAvatar(ImageView& view, const std::string& url);
+  // Snaps a scoring slider to a whole score and records it as the item's answer.
+  void applyScore(Slider& slider);
+  // The avatar of the selected peer in a sub-page's header.
+  void showHeaderAvatar(const std::string& url);
 
   void handleReply(const ServiceReply& reply);
   void handleSendReply(const Json& reply);
@@ -174,6 +202,10 @@ class DetailViewController : public DragDownReloadViewController,
   std::unique_ptr<QuestionMedia> media_;
   std::map<std::string, std::string> questionIDAndImageUrlDictionary_;
   std::map<std::string, std::string> optionIDAndImageUrlDictionary_;
+  PeerEvaluationState peerEvaluation_;
+  // The avatars of the peer rows and of a sub-page's header.
+  AvatarLoader avatars_{context().imageCache, context().httpClient,
+                        AvatarLoader::kStudentDefaultIcon};
   TextView* currentSelectedTextView_ = nullptr;
   std::weak_ptr<void> currentSelectedTextViewAlive_;
   int currentSelectedTextViewQuestionID_ = 0;

@@ -9,6 +9,7 @@
 #include "app/SessionKeys.h"
 #include "clicker/DetailViewController.h"
 #include "clicker/OptionRowView.h"
+#include "clicker/PeerBlocks.h"
 #include "support/MemoryKeyValueFile.h"
 #include "support/ScriptedHttpClient.h"
 #include "support/ToolkitFixture.h"
@@ -130,6 +131,8 @@ inline std::vector<std::string> DetailScreenTest::blocks() const {
       auto* button = dynamic_cast<Button*>(view);
       lines.push_back(std::string(button->isUserInteractionEnabled() ? "send " : "inactive ") +
                       button->currentTitle() + " on " + button->currentBackgroundImage());
+    } else if (std::string peer = peerBlock(view); !peer.empty()) {
+      lines.push_back(peer);
     } else if (auto* group = dynamic_cast<Button*>(view)) {
       lines.push_back("group " + group->currentTitle() + " " +
                       textOf(group, "groupMemberCountLabel"));
