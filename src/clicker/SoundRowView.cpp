@@ -79,12 +79,14 @@ SoundRowView::SoundRowView(double top, int questionTag, const std::string& url,
   totalTimeLabel_ = add<Label>(Rect(kBoxX + kBoxCap, boxY, 0, kBoxHeight));
   totalTimeLabel_->setName("totalTimeLabel");
   totalTimeLabel_->setFont(kTimeFont);
-  for (Label* label : {timeLabel_, totalTimeLabel_}) label->setTextColor(Color::white());
+  for (Label* label : {timeLabel_, totalTimeLabel_}) label->setTextColor(Color::gray(0.35));
 
   // 4. and 5. The item, and the times as far as the duration is known.
   if (player_) {
     player_->on_end = [this] { itemDidFinishPlaying(); };
     player_->on_periodic_time = [this](double) { syncScrubber(); };
+    // A sound that cannot be played (or a machine that cannot play it) stops.
+    player_->on_error = [this] { setIcon(false); };
     // The phone's player may know the duration only later; the row shows it then.
     player_->on_ready = [this] {
       updatePeriodicInterval();
@@ -103,6 +105,7 @@ SoundRowView::~SoundRowView() {
   player_->on_end = nullptr;
   player_->on_periodic_time = nullptr;
   player_->on_ready = nullptr;
+  player_->on_error = nullptr;
   player_->pause();
 }
 

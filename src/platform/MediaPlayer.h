@@ -32,6 +32,9 @@ class MediaPlayer {
   // Told when the item becomes ready (its duration known) and when it plays to its end.
   std::function<void()> on_ready;
   std::function<void()> on_end;
+  // Told when the item cannot be loaded or played; the player is paused then. A play()
+  // of an item that could not be loaded is told so again.
+  std::function<void()> on_error;
 };
 
 // Makes players; one per sound row.

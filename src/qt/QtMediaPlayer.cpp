@@ -73,6 +73,7 @@ void QtMediaPlayer::setItem(const std::string& url) {
   ready_ = false;
   pendingSeek_.reset();
   playWanted_ = false;
+  unloadable_ = false;
   requestedRate_ = 1;
   rateDirty_ = false;
   retry_->stop();
@@ -98,8 +99,10 @@ void QtMediaPlayer::load(const std::string& url) {
       Qt::QueuedConnection);
   QObject::connect(
       player_, &QMediaPlayer::errorOccurred, context,
-      [](QMediaPlayer::Error, const QString& message) {
+      [this](QMediaPlayer::Error, const QString& message) {
         std::cerr << "kavro: sound: " << message.toStdString() << "\n";
+        playWanted_ = false;
+        if (on_error) on_error();
       },
       Qt::QueuedConnection);
 
@@ -112,6 +115,8 @@ void QtMediaPlayer::load(const std::string& url) {
   engine_->file = std::make_unique<QFile>(source.toLocalFile());
   if (!engine_->file->open(QIODevice::ReadOnly)) {
     std::cerr << "kavro: sound: cannot open " << source.toLocalFile().toStdString() << "\n";
+    unloadable_ = true;
+    reportError();
     return;
   }
   player_->setSourceDevice(engine_->file.get(), source);
@@ -137,6 +142,10 @@ double QtMediaPlayer::rate() const {
 void QtMediaPlayer::setRate(double rate) {
   if (rate <= 0) {
     pause();
+    return;
+  }
+  if (unloadable_) {
+    reportError();
     return;
   }
   rateDirty_ = rateDirty_ || rate != requestedRate_;
@@ -230,6 +239,14 @@ void QtMediaPlayer::onPlaybackStateChanged() {
   } else {
     periodic_->stop();
   }
+}
+
+void QtMediaPlayer::reportError() {
+  playWanted_ = false;
+  periodic_->stop();
+  QTimer::singleShot(0, engine_->context.get(), [this] {
+    if (on_error) on_error();
+  });
 }
 
 void QtMediaPlayer::onEndOfMedia() {

@@ -77,6 +77,8 @@ class QtMediaPlayer : public MediaPlayer {
   void updateReadiness();
   void onPlaybackStateChanged();
   void onEndOfMedia();
+  // Pauses and tells on_error from the event loop (never from inside a call of ours).
+  void reportError();
   // Makes the next kept command, or comes back a little later.
   void drive();
   // Leaves the pipeline alone for a while after a command that flushed it.
@@ -93,6 +95,7 @@ class QtMediaPlayer : public MediaPlayer {
   double requestedRate_ = 1;
   bool rateDirty_ = false;   // requestedRate_ is not yet the pipeline's
   bool playWanted_ = false;  // play once the kept commands are made
+  bool unloadable_ = false;  // the item's file could not be opened
 };
 
 }  // namespace kavro

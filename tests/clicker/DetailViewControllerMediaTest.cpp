@@ -240,6 +240,17 @@ TEST_F(MediaScreenTest, TheEndOfASoundSeeksBackToTheStart) {
   EXPECT_TRUE(player(12).playing);
 }
 
+TEST_F(MediaScreenTest, ASoundThatCannotPlayShowsThePlayIconAgain) {
+  showMedia(kPictureAndSound);
+  soundRow(12)->playerIcon()->sendTap();
+  ASSERT_EQ(icon(12), "imgSuspend");
+  player(12).failToPlay();
+  EXPECT_EQ(icon(12), "imgPlaying");
+  // The next tap tries again.
+  soundRow(12)->playerIcon()->sendTap();
+  EXPECT_TRUE(player(12).playing);
+}
+
 // --- All sound stops ---
 
 TEST_F(MediaScreenTest, SoundStopsWhenTheScreenDisappearsReloadsOrSends) {

@@ -189,12 +189,22 @@ TEST_F(QtMediaPlayerTest, ANewItemReplacesTheOldOneWithoutWaiting) {
   EXPECT_EQ(ends, 0) << "the old item played on";
 }
 
-TEST_F(QtMediaPlayerTest, AMissingFileNeverBecomesReady) {
+TEST_F(QtMediaPlayerTest, AMissingFileNeverBecomesReadyAndReportsAnError) {
+  int errors = 0;
+  player->on_error = [&] { ++errors; };
   player->setItem(directory.file("missing.wav"));
+  EXPECT_EQ(errors, 0) << "told from inside setItem";
   runQtFor(200ms);
   EXPECT_EQ(readyNotices, 0);
   EXPECT_FALSE(player->isReady());
   EXPECT_EQ(player->duration(), 0);
+  EXPECT_EQ(errors, 1);
+  // Playing it is refused, and said so again.
+  player->play();
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(player->rate(), 0);
+  runQtFor(50ms);
+  EXPECT_EQ(errors, 2);
 }
 
 TEST_F(QtMediaPlayerTest, TheEndNoticeMayDestroyThePlayer) {

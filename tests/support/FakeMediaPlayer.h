@@ -60,6 +60,11 @@ class FakeMediaPlayer : public MediaPlayer {
     time += seconds;
     if (on_periodic_time) on_periodic_time(time);
   }
+  // The item cannot be played: the player stops and says so.
+  void failToPlay() {
+    playing = false;
+    if (on_error) on_error();
+  }
   void playToEnd() {
     time = length;
     playing = false;
