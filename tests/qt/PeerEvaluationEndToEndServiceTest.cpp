@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "qt/QtTestApplication.h"
+#include "service/JsonCodec.h"
+
+namespace kavro {
+namespace {
+
+// The running peer evaluation of 專題討論 against the demo service the client embeds: the
+// demo student grades a group member nobody has graded yet, the list then shows that
+// classmate as graded, and the service holds the scores and the comment.
+class PeerEvaluationEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::qtApplication();
+    ASSERT_TRUE(data.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    client.setProcessEnvironment(environment);
+    client.start(KAVRO_CLIENT, {"--automation", "--data-dir", data.path()});
+    ASSERT_TRUE(client.waitForStarted(10000));
+  }
+  void TearDown() override {
+    if (client.state() != QProcess::NotRunning) {
+      client.kill();
+      client.waitForFinished(5000);
+    }
+  }
+
+  Json send(const std::string& command) {
+    client.write((command + "\n").c_str());
+    client.waitForBytesWritten(5000);
+    while (!client.canReadLine()) {
+      if (!client.waitForReadyRead(30000)) return Json();
+    }
+    return JSONValue(client.readLine().toStdString());
+  }
+  void ok(const std::string& command) {
+    Json answer = send(command);
+    EXPECT_EQ(answer["ok"].boolean(), true) << command << ": " << answer["error"].textOr("");
+  }
+
+  QTemporaryDir data;
+  QProcess client;
+};
+
+// The grading state shown on the peer row of `name`: the text of its status label, or
+// "" when there is no such row. A dump lists every view in page order, each view's
+// children right after it.
+std::string peerState(const Json& dump, const std::string& name) {
+  bool inRow = false;
+  for (const Json& view : dump["views"].items()) {
+    if (view["class"] == "PeerRowView") {
+      if (inRow) return "";
+      continue;
+    }
+    if (view["name"] == "peerNameLabel") inRow = view["text"] == name;
+    if (inRow && view["name"] == "peerStatusLabel") return std::string(view["text"].textOr(""));
+  }
+  return "";
+}
+
+// The text of the first view named `name`.
+std::string textNamed(const Json& dump, const std::string& name) {
+  for (const Json& view : dump["views"].items()) {
+    if (view["name"] == name) return std::string(view["text"].textOr(""));
+  }
+  return "";
+}
+
+std::vector<std::vector<std::string>> query(const std::string& path, const std::string& sql) {
+  std::vector<std::vector<std::string>> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << path;
+    sqlite3_close(db);
+    return rows;
+  }
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << sqlite3_errmsg(db);
+  } else {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const unsigned char* text = sqlite3_column_text(statement, i);
+        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+TEST_F(PeerEvaluationEndToEndTest, TheDemoStudentGradesAGroupMemberWhoThenShowsAsGraded) {
+  ok("type accountTextField demo@kavro.test");
+  ok("type passwordTextField demo1234");
+  ok("tap sendButton");
+  ok("waitfor 專題討論 20000");
+  ok("tap 專題討論");
+  ok("waitfor 組內互評 20000");
+  Json list = send("dump");
+  EXPECT_EQ(list["screen"], "DetailViewController");
+  EXPECT_EQ(peerState(list, "張志豪"), "已評論");  // graded in the demo data
+  ASSERT_EQ(peerState(list, "李佳蓉"), "未評論");
+
+  ok("tap 李佳蓉");
+  ok("waitfor 簡報表現 20000");
+  Json grading = send("dump");
+  // The header names the classmate; the scoring sliders start in the middle of 1 to 5.
+  EXPECT_EQ(textNamed(grading, "peerHeaderNameLabel"), "李佳蓉");
+  EXPECT_EQ(textNamed(grading, "peerHeaderStatusLabel"), "未評論");
+  EXPECT_EQ(textNamed(grading, "sliderScoreLabel"), "3分 (普通)");
+  ok("tap scoringSlider#1");  // a tap in the middle keeps 3
+  ok("tap scoringSlider#2");
+  ok("type answerTextView 簡報節奏很好");
+  ok("endediting");
+  ok("tap sendButton");
+  ok("tap popUpConfirmButton");
+  // A successful send goes back to the list.
+  ok("waitfor 組內互評 20000");
+  EXPECT_TRUE(send("alert")["alert"].isNull());
+  Json after = send("dump");
+  EXPECT_EQ(peerState(after, "李佳蓉"), "已評論");
+  EXPECT_EQ(peerState(after, "劉承恩"), "未評論");
+  ok("quit");
+  ASSERT_TRUE(client.waitForFinished(10000));
+
+  // The service holds the two scores (labels are the scores) and the comment on 李佳蓉's
+  // page, given by the demo student (user 1002).
+  std::string db = data.filePath("service/kavro.db").toStdString();
+  auto rows = query(db,
+                    "SELECT q.position, IFNULL(o.label, ''), IFNULL(a.essay_text, '') "
+                    "FROM questions q JOIN answers a ON a.question_id = q.id AND a.user_id = 1002 "
+                    "LEFT JOIN answer_choices c ON c.question_id = q.id AND c.user_id = 1002 "
+                    "LEFT JOIN options o ON o.id = c.option_id "
+                    "WHERE q.parent_id = (SELECT p.id FROM questions p JOIN users u "
+                    "ON u.id = p.target_user_id WHERE p.kind = 'peer_page' "
+                    "AND u.last_name || u.first_name = '李佳蓉') "
+                    "ORDER BY q.position");
+  const std::vector<std::vector<std::string>> expected = {
+      {"0", "3", ""}, {"1", "3", ""}, {"2", "", "簡報節奏很好"}};
+  EXPECT_EQ(rows, expected);
+}
+
+}  // namespace
+}  // namespace kavro
