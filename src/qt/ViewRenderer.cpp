@@ -192,14 +192,31 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
   if (auto* button = dynamic_cast<const Button*>(&view)) {
     if (!button->currentBackgroundImage().empty())
       paintPicture(painter, button->currentBackgroundImage(), bounds);
-    if (!button->currentImage().empty()) {
+    const std::string& image = button->currentImage();
+    const std::string& title = button->currentTitle();
+    QRectF titleBounds = bounds;
+    if (!image.empty()) {
+      // Centred at its own size; shrunk (keeping its shape) to a button smaller than it.
+      QSizeF natural = pictures_.naturalSize(image);
+      bool fits = natural.width() <= bounds.width() && natural.height() <= bounds.height();
       QRectF target =
-          placePicture(pictures_.naturalSize(button->currentImage()), bounds, ContentMode::Center);
-      paintPicture(painter, button->currentImage(), target);
+          placePicture(natural, bounds, fits ? ContentMode::Center : ContentMode::AspectFit);
+      if (!title.empty()) {
+        // As on the phone: the picture, then the title, centred together.
+        constexpr double kGap = 4;
+        double titleWidth = std::ceil(
+            QFontMetricsF(qtFont(button->font())).horizontalAdvance(QString::fromStdString(title)));
+        double left = bounds.left() +
+                      std::max(0.0, (bounds.width() - target.width() - kGap - titleWidth) / 2);
+        target.moveLeft(left);
+        titleBounds.setLeft(target.right() + kGap);
+        titleBounds.setWidth(std::max(0.0, bounds.right() - titleBounds.left()));
+      }
+      paintPicture(painter, image, target);
     }
-    if (!button->currentTitle().empty()) {
-      paintText(painter, button->currentTitle(), button->font(),
-                qtColor(button->currentTitleColor()), bounds, Qt::AlignHCenter, 1, 0, true);
+    if (!title.empty()) {
+      paintText(painter, title, button->font(), qtColor(button->currentTitleColor()), titleBounds,
+                image.empty() ? Qt::AlignHCenter : Qt::AlignLeft, 1, 0, true);
     }
     if (button->isHighlighted()) painter.fillRect(bounds, QColor(0, 0, 0, 40));
     return;

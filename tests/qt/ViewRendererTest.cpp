@@ -11,6 +11,7 @@
 #include "support/ManualMainLoop.h"
 #include "toolkit/Animation.h"
 #include "toolkit/Application.h"
+#include "toolkit/Button.h"
 #include "toolkit/Label.h"
 #include "toolkit/ViewController.h"
 
@@ -105,6 +106,45 @@ TEST_F(ViewRendererTest, NamedPicturesAndTextLeaveInk) {
     for (int x = 20; x < 620; ++x) dark += image.pixelColor(x, y).lightness() < 100;
   }
   EXPECT_GT(dark, 200);  // the glyphs were drawn
+}
+
+// A button with a picture and a title shows them side by side, centred together, as on
+// the phone; a picture larger than the button is shrunk into it.
+TEST_F(ViewRendererTest, AButtonsPictureSitsLeftOfItsTitle) {
+  auto* button = root->add<Button>(Rect(10, 10, 300, 30));
+  button->setImage("imgAttpic.png");
+  button->setTitle("顯示圖片");
+  button->setTitleColor(Color::black());
+  QImage image = renderer.renderWindow(app, 2, loop.now());
+  // Columns (in device pixels) holding the picture's coloured ink and the title's black ink.
+  int pictureRight = -1, titleLeft = -1, inkTop = 1000, inkBottom = -1;
+  for (int x = 20; x < 620; ++x) {
+    for (int y = 20; y < 80; ++y) {
+      QColor c = image.pixelColor(x, y);
+      bool black = c.lightness() < 60 && c.saturation() < 40;
+      bool coloured = c.saturation() > 80 && c.lightness() < 200;
+      if (coloured) pictureRight = std::max(pictureRight, x);
+      if (black && titleLeft < 0) titleLeft = x;
+      if (black || coloured) inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+    }
+  }
+  ASSERT_GE(pictureRight, 0);
+  ASSERT_GE(titleLeft, 0);
+  EXPECT_LT(pictureRight, titleLeft);  // no overlap: the picture ends before the title starts
+  EXPECT_GE(inkTop, 20);               // within the button's 30 points (60 pixels)
+  EXPECT_LT(inkBottom, 80);
+
+  auto* small = root->add<Button>(Rect(10, 100, 20, 10));
+  small->setImage("imgCheck2");
+  QImage second = renderer.renderWindow(app, 2, loop.now());
+  int outside = 0;
+  for (int y = 180; y < 260; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      bool inButton = x >= 20 && x < 60 && y >= 200 && y < 220;
+      if (!inButton && second.pixelColor(x, y) != QColor(Qt::white)) ++outside;
+    }
+  }
+  EXPECT_EQ(outside, 0);  // the picture stayed inside the 20 x 10 button
 }
 
 }  // namespace
