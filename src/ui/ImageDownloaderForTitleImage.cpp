@@ -105,6 +105,13 @@ void ImageDownloaderForTitleImage::didReceiveResponse(const HttpResponse&) {
 
 void ImageDownloaderForTitleImage::didReceiveData(std::string_view data) {
   if (!imageConnection_) return;
+  if (replyData_.size() + data.size() > kMaxDownloadBytes) {
+    // Too large for a picture: treated as a failed transfer (placeholder kept, nothing
+    // written, nobody told).
+    cancelDownload();
+    std::string().swap(replyData_);
+    return;
+  }
   replyData_.append(data);
 }
 

@@ -41,6 +41,9 @@ class ImageDownloaderForTitleImage
       public std::enable_shared_from_this<ImageDownloaderForTitleImage> {
  public:
   static constexpr const char* kLinkType = "loadImage";
+  // A picture's bytes beyond this (64 MiB) stop the transfer: the service or a link may
+  // name something that is no picture at all, and the bytes are held until the end.
+  static constexpr std::size_t kMaxDownloadBytes = 64u << 20;
 
   ImageDownloaderForTitleImage(HttpClient& http, ImageCache& cache);
 

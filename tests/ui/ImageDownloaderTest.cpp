@@ -184,6 +184,25 @@ TEST_F(ImageDownloaderTest, AFailedTransferKeepsThePlaceholderAndWritesNothing) 
   EXPECT_TRUE(files.files.empty());
 }
 
+TEST_F(ImageDownloaderTest, ABodyBeyondTheDownloadLimitIsStoppedAndWritesNothing) {
+  auto view = imageViewTagged(3);
+  int told = 0;
+  loader->on_image_downloaded = [&](ImageView&, const ImagePtr&, ExpandImage) { ++told; };
+  loader->lazyLoadingForSpecificImageView(*view, "http://host/huge.png");
+  const std::size_t half = ImageDownloaderForTitleImage::kMaxDownloadBytes / 2;
+  http.respond(0)
+      .data(0, "JPG 1x1 big" + std::string(half, ' '))
+      .data(0, std::string(half, ' '))  // one byte over, with the 11 bytes above
+      .finish(0);
+  loop.runUntilIdle();
+
+  EXPECT_TRUE(http.transfer(0).cancelled);
+  EXPECT_EQ(view->imageName(), "student_default_icon");
+  EXPECT_EQ(view->image(), nullptr);
+  EXPECT_EQ(told, 0);
+  EXPECT_TRUE(files.files.empty());
+}
+
 TEST_F(ImageDownloaderTest, BytesThatAreNoPictureLeaveTheViewEmptyAndWriteNothing) {
   auto view = imageViewTagged(3);
   std::vector<std::string> told;
