@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -35,12 +36,12 @@
 #include "qt/Canvas.h"
 #include "qt/DeviceToken.h"
 #include "qt/GalleryViewController.h"
+#include "qt/LazyMediaPlayerFactory.h"
 #include "qt/QtFileSystem.h"
 #include "qt/QtHttpClient.h"
 #include "qt/QtImageCodec.h"
 #include "qt/QtLocalizer.h"
 #include "qt/QtMainLoop.h"
-#include "qt/QtMediaPlayerFactory.h"
 #include "qt/QtPushRegistry.h"
 #include "qt/QtTextMeasurer.h"
 #include "qt/QtUrlOpener.h"
@@ -133,6 +134,9 @@ std::string cachesDirectory(const ShellOptions& options) {
 
 int run(int argc, char** argv, const ShellOptions& options) {
   QApplication qt(argc, argv);
+  // Qt adopts the system locale for the C library too; the service's numbers ("0.75")
+  // are read and written with a point whatever the student's language.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("kavro");
   QApplication::setOrganizationName("Kavro");
 
@@ -170,7 +174,7 @@ int run(int argc, char** argv, const ShellOptions& options) {
   ImageCache imageCache(files, codec);
   QtHttpClient http;
   QtUrlOpener opener;
-  QtMediaPlayerFactory mediaPlayers;
+  LazyMediaPlayerFactory mediaPlayers;
 
   // The server table: every server the embedded service, or --server's URL, then what
   // a servers file (--servers, or servers.json in the data directory) says.

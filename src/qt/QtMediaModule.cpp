@@ -1,0 +1,10 @@
+// The entry point of the kavro-media module (see LazyMediaPlayerFactory).
+
+#include <QtGlobal>
+
+#include "qt/LazyMediaPlayerFactory.h"
+#include "qt/QtMediaPlayerFactory.h"
+
+extern "C" Q_DECL_EXPORT kavro::MediaPlayerFactory* kavro_create_media_player_factory() {
+  return new kavro::QtMediaPlayerFactory();
+}
