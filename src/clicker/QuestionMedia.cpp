@@ -1,6 +1,8 @@
 #include "clicker/QuestionMedia.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "clicker/OptionRowView.h"
@@ -28,6 +30,21 @@ void QuestionMedia::installViewer(View& root) {
   viewer_->setSpinnerColor(accentColor_);
 }
 
+namespace {
+
+bool isWebUrl(const std::string& url) {
+  auto startsWith = [&](std::string_view scheme) {
+    if (url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    }
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
+}  // namespace
+
 void QuestionMedia::addQuestionMedia(const ClickerQuestion& question) {
   const int tag = question.id.tag;
   if (isUsableUrl(question.imageUrl)) {
@@ -35,7 +52,11 @@ void QuestionMedia::addQuestionMedia(const ClickerQuestion& question) {
     QuestionPicture::addExpandButton(page_, tag, [this](Button& button) { expandImage(button); });
   }
   if (isUsableUrl(question.soundUrl)) {
-    std::unique_ptr<MediaPlayer> player = playerFactory_ ? playerFactory_->makePlayer() : nullptr;
+    // Only sounds on the web are played: a path or file: URL named by the service could
+    // be a device or a pipe that blocks or never ends on this machine.
+    const bool onTheWeb = isWebUrl(*question.soundUrl);
+    std::unique_ptr<MediaPlayer> player =
+        playerFactory_ && onTheWeb ? playerFactory_->makePlayer() : nullptr;
     auto* row = page_.add(std::make_unique<SoundRowView>(page_.contentHeight(), tag,
                                                          *question.soundUrl, std::move(player)));
     row->on_will_play = [this] { stopAllPlayer(); };
@@ -83,7 +104,10 @@ void QuestionMedia::reset() {
   questionImageUrls_.clear();
   optionImageUrls_.clear();
   downloads_.clear();
+  fetched_.clear();
   generation_ = std::make_shared<int>(*generation_ + 1);
+  // A viewer left open over the old page (its download is now dropped) closes with it.
+  if (viewer_ && !viewer_->isHidden()) viewer_->tapShowImageBackgroundView();
 }
 
 void QuestionMedia::expandImage(Button& button) {
@@ -122,6 +146,10 @@ void QuestionMedia::showOptionImage(int optionTag) {
 void QuestionMedia::showInViewer(const std::string& key, int tag, const std::string& url) {
   if (!viewer_) return;
   ImagePtr cached = pictures_.cachedPicture(url);
+  if (!cached) {
+    auto fetched = fetched_.find(key);
+    if (fetched != fetched_.end()) cached = fetched->second;
+  }
   viewer_->open(key, tag, cached);
   if (cached) return;
   viewer_->spinner()->startAnimating();
@@ -142,6 +170,7 @@ void QuestionMedia::download(const std::string& key, const std::string& url,
         if (generation.expired()) return;
         // Bytes that were not a picture may be fetched again by opening it again.
         if (!image) downloads_.erase(key);
+        if (image) fetched_[key] = image;
         (*shared)(image);
       });
   if (!started) {

@@ -86,6 +86,9 @@ class QuestionMedia {
   std::map<std::string, std::string> optionImageUrls_;
   // What a download was started for; kept while the page lives.
   std::map<std::string, bool> downloads_;
+  // Pictures fetched for the viewer while the page lives, for when the cache could not
+  // keep them (names it may not store): opening again shows them at once.
+  std::map<std::string, ImagePtr> fetched_;
   // Replaced on every reset, so that downloads of an earlier page report into nothing.
   std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };

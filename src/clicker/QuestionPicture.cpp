@@ -1,5 +1,7 @@
 #include "clicker/QuestionPicture.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -66,7 +68,9 @@ void QuestionPicture::showPicture(ClickerPage& page, const ImagePtr& picture) {
   if (!picture || picture->isEmpty()) return;
   setUserInteractionEnabled(true);
   const Size size = picture->size();
-  const double height = frame().width() * size.height / size.width;
+  // A picture far taller than wide (the service's, so anything) is shown squeezed into
+  // twenty widths rather than pushing the rest of the page out of reach.
+  const double height = std::min(frame().width() * size.height / size.width, frame().width() * 20);
   const double top = frame().y();
   const double pushed = height - kButtonBlockHeight;
   setFrame(Rect(frame().x(), top, frame().width(), height));

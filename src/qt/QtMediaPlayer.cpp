@@ -102,6 +102,13 @@ void QtMediaPlayer::load(const std::string& url) {
       [this](QMediaPlayer::Error, const QString& message) {
         std::cerr << "kavro: sound: " << message.toStdString() << "\n";
         playWanted_ = false;
+        // An item that failed before it was ready (a web sound that is missing or no
+        // sound at all) stays unplayable: a later play() is refused and told again. The
+        // engine may report one failure several times; it is told once.
+        if (!ready_) {
+          if (unloadable_) return;
+          unloadable_ = true;
+        }
         if (on_error) on_error();
       },
       Qt::QueuedConnection);

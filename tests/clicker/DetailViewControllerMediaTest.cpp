@@ -300,6 +300,18 @@ TEST_F(MediaScreenTest, WithoutPlayersTheRowShowsButPlaysNothing) {
 
 // --- The picture inside the page ---
 
+TEST_F(MediaScreenTest, OnlySoundsOnTheWebGetAPlayer) {
+  for (const char* url : {"/dev/zero", "file:///dev/stdin", "FILE:///etc/passwd"}) {
+    std::string document = kTwoSounds;
+    document.replace(document.find(kToneUrl), std::string(kToneUrl).size(), url);
+    showMedia(document);
+    ASSERT_NE(soundRow(21), nullptr) << url;
+    EXPECT_EQ(soundRow(21)->player(), nullptr) << url;  // the row shows, nothing is opened
+    ASSERT_NE(soundRow(22), nullptr) << url;
+    EXPECT_NE(soundRow(22)->player(), nullptr) << url;  // the chime on https plays
+  }
+}
+
 TEST_F(MediaScreenTest, APictureOpensAtItsAspectAndPushesThePageDown) {
   showMedia(kPictureAndSound);
   Button* button = expandButton();
@@ -428,6 +440,50 @@ TEST_F(MediaScreenTest, AnEarlierDownloadDoesNotReplaceThePictureShown) {
   loop.runUntilIdle();
   ASSERT_NE(viewer()->showImageView()->image(), nullptr);
   EXPECT_EQ(FakeImageCodec::label(*viewer()->showImageView()->image()), "s");
+}
+
+TEST_F(MediaScreenTest, APictureTheCacheCannotKeepReopensAtOnce) {
+  // A URL ending in "/" has no name to cache under: the picture is shown, not stored.
+  std::string document = kPictureAndSound;
+  const std::string unnamed = "https://s.example.edu/public/media/circle/";
+  document.replace(document.find(kCircleUrl), std::string(kCircleUrl).size(), unnamed);
+  showMedia(document);
+  auto* button = row(34)->viewNamedAs<Button>("optionPictureButton");
+  ASSERT_NE(button, nullptr);
+  button->sendTap();
+  http.reply(lastPictureRequest(), FakeImageCodec::file(100, 100, "circle", "PNG"));
+  loop.runUntilIdle();
+  EXPECT_TRUE(files.files.empty());
+  viewer()->tapShowImageBackgroundView();
+
+  button->sendTap();  // before, the spinner turned for ever here
+  EXPECT_FALSE(viewer()->spinner()->isAnimating());
+  ASSERT_NE(viewer()->showImageView()->image(), nullptr);
+  EXPECT_EQ(FakeImageCodec::label(*viewer()->showImageView()->image()), "circle");
+  EXPECT_EQ(pictureRequests().size(), 1u);
+}
+
+TEST_F(MediaScreenTest, AReloadClosesAViewerWaitingForItsPicture) {
+  showMedia(kPictureAndSound);
+  row(34)->viewNamedAs<Button>("optionPictureButton")->sendTap();
+  ASSERT_FALSE(viewer()->isHidden());
+  ASSERT_TRUE(viewer()->spinner()->isAnimating());
+  // The page reloads: that download will never be shown, so the viewer does not stay
+  // spinning over the new page.
+  detail->reloadButtonClicked();
+  loop.runUntilIdle();
+  EXPECT_TRUE(viewer()->isHidden());
+}
+
+TEST_F(MediaScreenTest, AFarTallerThanWidePictureIsKeptToTwentyWidths) {
+  showMedia(kPictureAndSound);
+  const double heightBefore = detail->page().contentHeight();
+  expandButton()->sendTap();
+  http.reply(lastPictureRequest(), FakeImageCodec::file(1, 40000, "needle", "PNG"));
+  loop.runUntilIdle();
+  ASSERT_NE(inlinePicture(), nullptr);
+  EXPECT_DOUBLE_EQ(inlinePicture()->frame().height(), 260 * 20);
+  EXPECT_DOUBLE_EQ(detail->page().contentHeight(), heightBefore + 260 * 20 - 40);
 }
 
 TEST_F(MediaScreenTest, ViewerClosesOnASingleTapAndZoomsOnADoubleTap) {

@@ -189,22 +189,33 @@ TEST_F(QtMediaPlayerTest, ANewItemReplacesTheOldOneWithoutWaiting) {
   EXPECT_EQ(ends, 0) << "the old item played on";
 }
 
-TEST_F(QtMediaPlayerTest, AMissingFileNeverBecomesReadyAndReportsAnError) {
-  int errors = 0;
-  player->on_error = [&] { ++errors; };
-  player->setItem(directory.file("missing.wav"));
-  EXPECT_EQ(errors, 0) << "told from inside setItem";
-  runQtFor(200ms);
-  EXPECT_EQ(readyNotices, 0);
-  EXPECT_FALSE(player->isReady());
-  EXPECT_EQ(player->duration(), 0);
-  EXPECT_EQ(errors, 1);
-  // Playing it is refused, and said so again.
-  player->play();
-  EXPECT_FALSE(player->isPlaying());
-  EXPECT_EQ(player->rate(), 0);
-  runQtFor(50ms);
-  EXPECT_EQ(errors, 2);
+TEST_F(QtMediaPlayerTest, AMissingSoundNeverBecomesReadyAndReportsAnErrorAtEachPlay) {
+  struct Case {
+    const char* what;
+    std::string url;
+  };
+  for (const Case& c : {Case{"missing file", directory.file("missing.wav")},
+                        Case{"unreachable web sound", "http://127.0.0.1:9/missing.wav"}}) {
+    player = factory.makePlayer();
+    readyNotices = 0;
+    player->on_ready = [&] { ++readyNotices; };
+    int errors = 0;
+    player->on_error = [&] { ++errors; };
+    player->setItem(c.url);
+    EXPECT_EQ(errors, 0) << c.what << ": told from inside setItem";
+    ASSERT_TRUE(runQtUntil([&] { return errors > 0; }, 5s)) << c.what;
+    runQtFor(300ms);  // the engine may report one failure several times
+    EXPECT_EQ(readyNotices, 0) << c.what;
+    EXPECT_FALSE(player->isReady()) << c.what;
+    EXPECT_EQ(player->duration(), 0) << c.what;
+    EXPECT_EQ(errors, 1) << c.what;
+    // Playing it is refused, and said so again.
+    player->play();
+    EXPECT_FALSE(player->isPlaying()) << c.what;
+    EXPECT_EQ(player->rate(), 0) << c.what;
+    runQtFor(50ms);
+    EXPECT_EQ(errors, 2) << c.what;
+  }
 }
 
 TEST_F(QtMediaPlayerTest, TheEndNoticeMayDestroyThePlayer) {
