@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <string>
 
-#include "qt/QtTestApplication.h"
-#include "service/JsonCodec.h"
+#include "qt/AutomatedClientTest.h"
 
 namespace kavro {
 namespace {
@@ -14,37 +11,13 @@ namespace {
 // The client driven through its automation interface, as an end-to-end test would: a
 // real `kavro --automation` process under the offscreen platform, one command per line
 // in, one JSON object per line out.
-class AutomationEndToEndTest : public ::testing::Test {
+class AutomationEndToEndTest : public test::AutomatedClientTest {
  protected:
   void SetUp() override {
-    test::qtApplication();
-    ASSERT_TRUE(data.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    client.setProcessEnvironment(environment);
-    // A server where nothing listens, so that nothing is reached by accident.
-    client.start(KAVRO_CLIENT, {"--automation", "--gallery", "--data-dir", data.path(), "--server",
-                                "http://127.0.0.1:9"});
-    ASSERT_TRUE(client.waitForStarted(10000));
-  }
-  void TearDown() override {
-    if (client.state() != QProcess::NotRunning) {
-      client.kill();
-      client.waitForFinished(5000);
-    }
-  }
-
-  // Sends one command and reads its one answer.
-  Json send(const std::string& command) {
-    client.write((command + "\n").c_str());
-    client.waitForBytesWritten(5000);
-    while (!client.canReadLine()) {
-      if (!client.waitForReadyRead(20000)) return Json();
-    }
-    std::string line = client.readLine().toStdString();
-    Json answer = JSONValue(line);
-    EXPECT_TRUE(answer.isObject()) << "not one JSON object: " << line;
-    return answer;
+    AutomatedClientTest::SetUp();
+    // A server where nothing listens, so that nothing is reached by accident (and no
+    // demo service starts).
+    launch({"--gallery", "--server", "http://127.0.0.1:9"});
   }
 
   const Json* viewNamed(const Json& dump, std::string_view name) {
@@ -53,9 +26,6 @@ class AutomationEndToEndTest : public ::testing::Test {
     }
     return nullptr;
   }
-
-  QTemporaryDir data;
-  QProcess client;
 };
 
 TEST_F(AutomationEndToEndTest, DrivesTheClientAndAnswersEachCommandOnItsOwnLine) {
@@ -110,7 +80,7 @@ TEST_F(AutomationEndToEndTest, DrivesTheClientAndAnswersEachCommandOnItsOwnLine)
   EXPECT_EQ(image.size(), QSize(640, 1136));
 
   EXPECT_EQ(send("quit")["ok"].boolean(), true);
-  ASSERT_TRUE(client.waitForFinished(10000));
+  ASSERT_TRUE(ended());
   EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(client.exitCode(), 0);
   EXPECT_TRUE(client.readAllStandardOutput().isEmpty());  // nothing but answers on stdout
@@ -119,7 +89,7 @@ TEST_F(AutomationEndToEndTest, DrivesTheClientAndAnswersEachCommandOnItsOwnLine)
 TEST_F(AutomationEndToEndTest, EndOfInputActsAsQuit) {
   EXPECT_EQ(send("dump")["ok"].boolean(), true);
   client.closeWriteChannel();
-  ASSERT_TRUE(client.waitForFinished(10000));
+  ASSERT_TRUE(ended());
   EXPECT_EQ(client.exitCode(), 0);
 }
 

@@ -1,15 +1,8 @@
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
-#include <QProcess>
-#include <QTemporaryDir>
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
 
-#include "qt/QtTestApplication.h"
-#include "service/JsonCodec.h"
+#include "qt/AutomatedClientTest.h"
 
 namespace kavro {
 namespace {
@@ -17,67 +10,13 @@ namespace {
 // From tapping a course to a sent answer, against the demo service the client embeds:
 // the demo student answers every kind of question of the running question set of
 // 互動式程式設計, and the service's database then holds exactly those answers.
-class ClickerEndToEndTest : public ::testing::Test {
+class ClickerEndToEndTest : public test::AutomatedClientTest {
  protected:
   void SetUp() override {
-    test::qtApplication();
-    ASSERT_TRUE(data.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    client.setProcessEnvironment(environment);
-    client.start(KAVRO_CLIENT, {"--automation", "--data-dir", data.path()});
-    ASSERT_TRUE(client.waitForStarted(10000));
+    AutomatedClientTest::SetUp();
+    launch();
   }
-  void TearDown() override {
-    if (client.state() != QProcess::NotRunning) {
-      client.kill();
-      client.waitForFinished(5000);
-    }
-  }
-
-  Json send(const std::string& command) {
-    client.write((command + "\n").c_str());
-    client.waitForBytesWritten(5000);
-    while (!client.canReadLine()) {
-      if (!client.waitForReadyRead(30000)) return Json();
-    }
-    return JSONValue(client.readLine().toStdString());
-  }
-  void ok(const std::string& command) {
-    Json answer = send(command);
-    EXPECT_EQ(answer["ok"].boolean(), true) << command << ": " << answer["error"].textOr("");
-  }
-
-  QTemporaryDir data;
-  QProcess client;
 };
-
-// The rows of a query as texts ("" for NULL).
-std::vector<std::vector<std::string>> query(const std::string& path, const std::string& sql) {
-  std::vector<std::vector<std::string>> rows;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << "cannot open " << path;
-    sqlite3_close(db);
-    return rows;
-  }
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << sqlite3_errmsg(db);
-  } else {
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      std::vector<std::string> row;
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* text = sqlite3_column_text(statement, i);
-        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-      }
-      rows.push_back(std::move(row));
-    }
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return rows;
-}
 
 TEST_F(ClickerEndToEndTest, TheDemoStudentAnswersEveryKindAndTheServiceHoldsExactlyThat) {
   ok("type accountTextField demo@kavro.test");
@@ -107,31 +46,30 @@ TEST_F(ClickerEndToEndTest, TheDemoStudentAnswersEveryKindAndTheServiceHoldsExac
   ok("waitfor 已作答 20000");
   EXPECT_TRUE(send("alert")["alert"].isNull());
   ok("quit");
-  ASSERT_TRUE(client.waitForFinished(10000));
+  ASSERT_TRUE(ended());
 
-  std::string db = data.filePath("service/kavro.db").toStdString();
   // Only the items of the running set count; the demo student has older answers too.
   const std::string items =
       " AND question_id IN (SELECT id FROM questions WHERE parent_id = (SELECT parent_id FROM "
       "questions WHERE id = (SELECT question_id FROM options WHERE id = 50002)))";
   std::set<std::pair<std::string, std::string>> choices;
-  for (const auto& row : query(
-           db, "SELECT option_id, IFNULL(other_text, '') FROM answer_choices WHERE user_id = 1002" +
-                   items)) {
+  for (const auto& row : serviceQuery(
+           "SELECT option_id, IFNULL(other_text, '') FROM answer_choices WHERE user_id = 1002" +
+           items)) {
     choices.emplace(row[0], row[1]);
   }
   std::set<std::pair<std::string, std::string>> expected{
       {"50002", ""}, {"50004", ""}, {"50005", ""},        {"50008", ""},
       {"50010", ""}, {"50012", ""}, {"50015", "FreeBSD"}, {"50017", ""}};
   EXPECT_EQ(choices, expected);
-  auto essays = query(db,
-                      "SELECT question_id, essay_text FROM answers WHERE user_id = 1002 AND "
-                      "essay_text IS NOT NULL" +
-                          items);
+  auto essays = serviceQuery(
+      "SELECT question_id, essay_text FROM answers WHERE user_id = 1002 AND "
+      "essay_text IS NOT NULL" +
+      items);
   ASSERT_EQ(essays.size(), 1u);
   EXPECT_EQ(essays[0][0], "2007");
   EXPECT_EQ(essays[0][1], "R&D 1+1=2 100%");
-  EXPECT_EQ(query(db, "SELECT COUNT(*) FROM answers WHERE user_id = 1002" + items)[0][0], "6");
+  EXPECT_EQ(serviceQuery("SELECT COUNT(*) FROM answers WHERE user_id = 1002" + items)[0][0], "6");
 }
 
 }  // namespace

@@ -1,12 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <QProcess>
-#include <QTemporaryDir>
 #include <string>
 
-#include "qt/QtTestApplication.h"
+#include "qt/AutomatedClientTest.h"
 #include "service/Decimal.h"
-#include "service/JsonCodec.h"
 
 namespace kavro {
 namespace {
@@ -21,35 +16,11 @@ double number(const Json& value, double fallback) {
   return n ? n->toDouble() : fallback;
 }
 
-class MediaEndToEndTest : public ::testing::Test {
+class MediaEndToEndTest : public test::AutomatedClientTest {
  protected:
   void SetUp() override {
-    test::qtApplication();
-    ASSERT_TRUE(data.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    client.setProcessEnvironment(environment);
-    client.start(KAVRO_CLIENT, {"--automation", "--data-dir", data.path()});
-    ASSERT_TRUE(client.waitForStarted(10000));
-  }
-  void TearDown() override {
-    if (client.state() != QProcess::NotRunning) {
-      client.kill();
-      client.waitForFinished(5000);
-    }
-  }
-
-  Json send(const std::string& command) {
-    client.write((command + "\n").c_str());
-    client.waitForBytesWritten(5000);
-    while (!client.canReadLine()) {
-      if (!client.waitForReadyRead(30000)) return Json();
-    }
-    return JSONValue(client.readLine().toStdString());
-  }
-  void ok(const std::string& command) {
-    Json answer = send(command);
-    EXPECT_EQ(answer["ok"].boolean(), true) << command << ": " << answer["error"].textOr("");
+    AutomatedClientTest::SetUp();
+    launch();
   }
   // The first shown view named `name` with `tag` (any tag when 0), from a fresh dump.
   Json view(const std::string& name, int tag = 0) {
@@ -118,7 +89,7 @@ TEST_F(MediaEndToEndTest, TheQuestionPictureOpensAndItsSoundPlaysToTheEnd) {
   EXPECT_EQ(icon["image"], "imgPlaying");
   EXPECT_EQ(view("timeLabel")["text"], "00:00");
   ok("quit");
-  ASSERT_TRUE(client.waitForFinished(10000));
+  ASSERT_TRUE(ended());
 }
 
 }  // namespace

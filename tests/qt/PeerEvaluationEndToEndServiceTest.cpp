@@ -1,13 +1,7 @@
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
-#include <QProcess>
-#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
-#include "qt/QtTestApplication.h"
-#include "service/JsonCodec.h"
+#include "qt/AutomatedClientTest.h"
 
 namespace kavro {
 namespace {
@@ -15,39 +9,12 @@ namespace {
 // The running peer evaluation of 專題討論 against the demo service the client embeds: the
 // demo student grades a group member nobody has graded yet, the list then shows that
 // classmate as graded, and the service holds the scores and the comment.
-class PeerEvaluationEndToEndTest : public ::testing::Test {
+class PeerEvaluationEndToEndTest : public test::AutomatedClientTest {
  protected:
   void SetUp() override {
-    test::qtApplication();
-    ASSERT_TRUE(data.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    client.setProcessEnvironment(environment);
-    client.start(KAVRO_CLIENT, {"--automation", "--data-dir", data.path()});
-    ASSERT_TRUE(client.waitForStarted(10000));
+    AutomatedClientTest::SetUp();
+    launch();
   }
-  void TearDown() override {
-    if (client.state() != QProcess::NotRunning) {
-      client.kill();
-      client.waitForFinished(5000);
-    }
-  }
-
-  Json send(const std::string& command) {
-    client.write((command + "\n").c_str());
-    client.waitForBytesWritten(5000);
-    while (!client.canReadLine()) {
-      if (!client.waitForReadyRead(30000)) return Json();
-    }
-    return JSONValue(client.readLine().toStdString());
-  }
-  void ok(const std::string& command) {
-    Json answer = send(command);
-    EXPECT_EQ(answer["ok"].boolean(), true) << command << ": " << answer["error"].textOr("");
-  }
-
-  QTemporaryDir data;
-  QProcess client;
 };
 
 // The grading state shown on the peer row of `name`: the text of its status label, or
@@ -72,32 +39,6 @@ std::string textNamed(const Json& dump, const std::string& name) {
     if (view["name"] == name) return std::string(view["text"].textOr(""));
   }
   return "";
-}
-
-std::vector<std::vector<std::string>> query(const std::string& path, const std::string& sql) {
-  std::vector<std::vector<std::string>> rows;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << "cannot open " << path;
-    sqlite3_close(db);
-    return rows;
-  }
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << sqlite3_errmsg(db);
-  } else {
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-      std::vector<std::string> row;
-      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
-        const unsigned char* text = sqlite3_column_text(statement, i);
-        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-      }
-      rows.push_back(std::move(row));
-    }
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return rows;
 }
 
 TEST_F(PeerEvaluationEndToEndTest, TheDemoStudentGradesAGroupMemberWhoThenShowsAsGraded) {
@@ -132,20 +73,19 @@ TEST_F(PeerEvaluationEndToEndTest, TheDemoStudentGradesAGroupMemberWhoThenShowsA
   EXPECT_EQ(peerState(after, "李佳蓉"), "已評論");
   EXPECT_EQ(peerState(after, "劉承恩"), "未評論");
   ok("quit");
-  ASSERT_TRUE(client.waitForFinished(10000));
+  ASSERT_TRUE(ended());
 
   // The service holds the two scores (labels are the scores) and the comment on 李佳蓉's
   // page, given by the demo student (user 1002).
-  std::string db = data.filePath("service/kavro.db").toStdString();
-  auto rows = query(db,
-                    "SELECT q.position, IFNULL(o.label, ''), IFNULL(a.essay_text, '') "
-                    "FROM questions q JOIN answers a ON a.question_id = q.id AND a.user_id = 1002 "
-                    "LEFT JOIN answer_choices c ON c.question_id = q.id AND c.user_id = 1002 "
-                    "LEFT JOIN options o ON o.id = c.option_id "
-                    "WHERE q.parent_id = (SELECT p.id FROM questions p JOIN users u "
-                    "ON u.id = p.target_user_id WHERE p.kind = 'peer_page' "
-                    "AND u.last_name || u.first_name = '李佳蓉') "
-                    "ORDER BY q.position");
+  auto rows = serviceQuery(
+      "SELECT q.position, IFNULL(o.label, ''), IFNULL(a.essay_text, '') "
+      "FROM questions q JOIN answers a ON a.question_id = q.id AND a.user_id = 1002 "
+      "LEFT JOIN answer_choices c ON c.question_id = q.id AND c.user_id = 1002 "
+      "LEFT JOIN options o ON o.id = c.option_id "
+      "WHERE q.parent_id = (SELECT p.id FROM questions p JOIN users u "
+      "ON u.id = p.target_user_id WHERE p.kind = 'peer_page' "
+      "AND u.last_name || u.first_name = '李佳蓉') "
+      "ORDER BY q.position");
   const std::vector<std::vector<std::string>> expected = {
       {"0", "3", ""}, {"1", "3", ""}, {"2", "", "簡報節奏很好"}};
   EXPECT_EQ(rows, expected);

@@ -1,53 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "qt/QtTestApplication.h"
-#include "service/JsonCodec.h"
+#include "qt/AutomatedClientTest.h"
 
 namespace kavro {
 namespace {
 
 // The first screens against the real demo service: `kavro --automation` with no server
 // given starts the service in-process, and the student signs in with the demo account.
-class SignInEndToEndTest : public ::testing::Test {
+class SignInEndToEndTest : public test::AutomatedClientTest {
  protected:
-  void SetUp() override {
-    test::qtApplication();
-    ASSERT_TRUE(data.isValid());
-  }
-  void TearDown() override { stop(); }
-
-  void launch() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    client.setProcessEnvironment(environment);
-    client.start(KAVRO_CLIENT, {"--automation", "--data-dir", data.path()});
-    ASSERT_TRUE(client.waitForStarted(10000));
-  }
-  void stop() {
-    if (client.state() == QProcess::NotRunning) return;
-    client.write("quit\n");
-    if (!client.waitForFinished(10000)) {
-      client.kill();
-      client.waitForFinished(5000);
-    }
-  }
-
-  Json send(const std::string& command) {
-    client.write((command + "\n").c_str());
-    client.waitForBytesWritten(5000);
-    while (!client.canReadLine()) {
-      if (!client.waitForReadyRead(30000)) return Json();
-    }
-    return JSONValue(client.readLine().toStdString());
-  }
-
   std::vector<std::string> texts(const Json& dump, std::string_view name) {
     std::vector<std::string> found;
     for (const Json& v : dump["views"].items()) {
@@ -61,9 +27,6 @@ class SignInEndToEndTest : public ::testing::Test {
     if (!file.open(QIODevice::ReadOnly)) return Json();
     return JSONValue(file.readAll().toStdString());
   }
-
-  QTemporaryDir data;
-  QProcess client;
 };
 
 TEST_F(SignInEndToEndTest, RefusalsThenTheCourseListAndTheSessionKeptAcrossARestart) {
