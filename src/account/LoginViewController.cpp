@@ -62,8 +62,8 @@ void LoginViewController::buildLayout() {
   keepLoginButton_->setTitle(tr("保持登入"));
   keepLoginButton_->setTitleColor(Color::gray(0.4));
   keepLoginButton_->setFont(Font::system(14));
-  keepLoginButton_->setImage("imgCheck1");
-  keepLoginButton_->setImage("imgCheck2", ControlState::Selected);
+  keepLoginButton_->setImage("imgKeepLogin");
+  keepLoginButton_->setImage("imgKeepLoginOn", ControlState::Selected);
   keepLoginButton_->on_tap = [this] { keepLoginButtonClicked(); };
 
   sendButton_ = root->add<Button>(Rect(30, 336, 260, 44));

@@ -42,6 +42,8 @@ const std::vector<std::string> kNamesAsScreensSpellThem = {
     "imgInput300G",
     "imgInputG",
     "imgInputG.png",
+    "imgKeepLogin",
+    "imgKeepLoginOn",
     "imgLessonlistEmpty.png",
     "imgMediabtn",
     "imgMedialineEnd",
