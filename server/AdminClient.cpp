@@ -10,15 +10,15 @@ namespace kavro::server {
 
 namespace {
 
-struct CommandSpec {
+struct CommandEntry {
   const char* name;
   std::vector<const char*> required;
   std::vector<const char*> optional;
   const char* help;
 };
 
-const std::vector<CommandSpec>& commands() {
-  static const std::vector<CommandSpec> kCommands = {
+const std::vector<CommandEntry>& commands() {
+  static const std::vector<CommandEntry> kCommands = {
       {"status", {}, {}, "every course with its running clicker, roll call and feedback"},
       {"clickers", {"course"}, {}, "the course's clickers and items with their ids"},
       {"start-clicker", {"course"}, {"clicker"}, "run a clicker (default: the latest draft)"},
@@ -69,13 +69,13 @@ std::string formEscape(const std::string& value) {
 
 std::string AdminClient::usage() {
   std::string text;
-  for (const CommandSpec& spec : commands()) {
+  for (const CommandEntry& entry : commands()) {
     std::string line = "  ";
-    line += spec.name;
-    for (const char* arg : spec.required) line += std::string(" ") + upper(arg);
-    for (const char* arg : spec.optional) line += std::string(" [") + upper(arg) + "]";
+    line += entry.name;
+    for (const char* arg : entry.required) line += std::string(" ") + upper(arg);
+    for (const char* arg : entry.optional) line += std::string(" [") + upper(arg) + "]";
     if (line.size() < 44) line.resize(44, ' ');
-    text += line + " " + spec.help + "\n";
+    text += line + " " + entry.help + "\n";
   }
   return text;
 }
@@ -103,21 +103,22 @@ int AdminClient::run(const std::vector<std::string>& arguments, std::ostream& ou
     return 2;
   }
   const std::string& name = arguments[i++];
-  const CommandSpec* spec = nullptr;
-  for (const CommandSpec& candidate : commands()) {
-    if (name == candidate.name) spec = &candidate;
+  const CommandEntry* entry = nullptr;
+  for (const CommandEntry& candidate : commands()) {
+    if (name == candidate.name) entry = &candidate;
   }
   std::size_t given = arguments.size() - i;
-  if (!spec || given < spec->required.size() ||
-      given > spec->required.size() + spec->optional.size()) {
-    err << (spec ? "wrong arguments for " : "unknown command ") << name << "\n" << usage();
+  if (!entry || given < entry->required.size() ||
+      given > entry->required.size() + entry->optional.size()) {
+    err << (entry ? "wrong arguments for " : "unknown command ") << name << "\n" << usage();
     return 2;
   }
   std::string body;
   std::size_t field = 0;
   for (; i < arguments.size(); ++i, ++field) {
-    const char* key = field < spec->required.size() ? spec->required[field]
-                                                    : spec->optional[field - spec->required.size()];
+    const char* key = field < entry->required.size()
+                          ? entry->required[field]
+                          : entry->optional[field - entry->required.size()];
     if (!body.empty()) body += "&";
     body += std::string(key) + "=" + formEscape(arguments[i]);
   }

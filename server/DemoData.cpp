@@ -16,82 +16,82 @@ namespace {
 constexpr std::int64_t kDay = 24 * 60 * 60;
 constexpr std::int64_t kHour = 60 * 60;
 
-struct OptionSpec {
+struct OptionPlan {
   std::string text;
   bool correct = false;
   bool other = false;
   std::optional<std::string> img;
 };
 
-OptionSpec plain(std::string text) {
-  return OptionSpec{std::move(text), false, false, std::nullopt};
+OptionPlan plain(std::string text) {
+  return OptionPlan{std::move(text), false, false, std::nullopt};
 }
-OptionSpec right(std::string text) {
-  return OptionSpec{std::move(text), true, false, std::nullopt};
+OptionPlan right(std::string text) {
+  return OptionPlan{std::move(text), true, false, std::nullopt};
 }
-OptionSpec other(std::string text) {
-  return OptionSpec{std::move(text), false, true, std::nullopt};
+OptionPlan other(std::string text) {
+  return OptionPlan{std::move(text), false, true, std::nullopt};
 }
-OptionSpec pictured(std::string text, std::string_view img, bool correct = false) {
-  return OptionSpec{std::move(text), correct, false, std::string(img)};
+OptionPlan pictured(std::string text, std::string_view img, bool correct = false) {
+  return OptionPlan{std::move(text), correct, false, std::string(img)};
 }
 
 // A single question or item (answerType choice, choices or essay), or the text of a set
 // or evaluation (no answer type).
-struct QuestionSpec {
+struct QuestionPlan {
   std::string answerType;
   std::string text;
-  std::vector<OptionSpec> options;
+  std::vector<OptionPlan> options;
   std::string restrictType;
   int restrictNum = 0;
   int scores = 0;
   std::optional<std::string> img;
   std::optional<std::string> sound;
 
-  static QuestionSpec of(std::string type, std::string text) {
-    QuestionSpec q;
+  static QuestionPlan of(std::string type, std::string text) {
+    QuestionPlan q;
     q.answerType = std::move(type);
     q.text = std::move(text);
     return q;
   }
-  QuestionSpec& with(std::vector<OptionSpec> list) {
+  QuestionPlan& with(std::vector<OptionPlan> list) {
     options = std::move(list);
     return *this;
   }
-  QuestionSpec& limit(std::string type, int number) {
+  QuestionPlan& limit(std::string type, int number) {
     restrictType = std::move(type);
     restrictNum = number;
     return *this;
   }
-  QuestionSpec& worth(int points) {
+  QuestionPlan& worth(int points) {
     scores = points;
     return *this;
   }
-  QuestionSpec& picture(std::string_view path) {
+  QuestionPlan& picture(std::string_view path) {
     img = std::string(path);
     return *this;
   }
-  QuestionSpec& audio(std::string_view path) {
+  QuestionPlan& audio(std::string_view path) {
     sound = std::string(path);
     return *this;
   }
 };
 
-QuestionSpec choice(std::string text) {
-  return QuestionSpec::of("choice", std::move(text));
+QuestionPlan choice(std::string text) {
+  return QuestionPlan::of("choice", std::move(text));
 }
-QuestionSpec choices(std::string text) {
-  return QuestionSpec::of("choices", std::move(text));
+QuestionPlan choices(std::string text) {
+  return QuestionPlan::of("choices", std::move(text));
 }
-QuestionSpec essay(std::string text) {
-  return QuestionSpec::of("essay", std::move(text));
+QuestionPlan essay(std::string text) {
+  return QuestionPlan::of("essay", std::move(text));
 }
-QuestionSpec titled(std::string text) {
-  return QuestionSpec::of("", std::move(text));
+QuestionPlan titled(std::string text) {
+  return QuestionPlan::of("", std::move(text));
 }
 
 // Settings of a clicker row (a single question, set or evaluation).
-struct ClickerSpec {
+struct ClickerPlan {
   std::string kind;
   std::string status = "closed";
   std::int64_t startedSecondsAgo = 0;
@@ -99,31 +99,31 @@ struct ClickerSpec {
   bool group = false;
   std::optional<std::string> scoreDescription;
 
-  static ClickerSpec closed(std::string kind, std::int64_t secondsAgo) {
-    ClickerSpec c;
+  static ClickerPlan closed(std::string kind, std::int64_t secondsAgo) {
+    ClickerPlan c;
     c.kind = std::move(kind);
     c.startedSecondsAgo = secondsAgo;
     return c;
   }
-  static ClickerSpec running(std::string kind, std::int64_t secondsAgo) {
-    ClickerSpec c = closed(std::move(kind), secondsAgo);
+  static ClickerPlan running(std::string kind, std::int64_t secondsAgo) {
+    ClickerPlan c = closed(std::move(kind), secondsAgo);
     c.status = "running";
     return c;
   }
-  static ClickerSpec draft(std::string kind) {
-    ClickerSpec c = closed(std::move(kind), 0);
+  static ClickerPlan draft(std::string kind) {
+    ClickerPlan c = closed(std::move(kind), 0);
     c.status = "draft";
     return c;
   }
-  ClickerSpec& asQuiz() {
+  ClickerPlan& asQuiz() {
     quiz = true;
     return *this;
   }
-  ClickerSpec& grouped() {
+  ClickerPlan& grouped() {
     group = true;
     return *this;
   }
-  ClickerSpec& scored(std::string descriptions) {
+  ClickerPlan& scored(std::string descriptions) {
     scoreDescription = std::move(descriptions);
     return *this;
   }
@@ -143,7 +143,7 @@ std::int64_t ago(int days, int hour, int minute) {
   return static_cast<std::int64_t>(now - std::mktime(&when));
 }
 
-std::vector<OptionSpec> scale() {
+std::vector<OptionPlan> scale() {
   return {plain("需要加強"), plain("尚可"), plain("普通"), plain("良好"), plain("非常好")};
 }
 
@@ -206,28 +206,28 @@ class Seeder {
     }
   }
 
-  std::int64_t clicker(std::int64_t course, const ClickerSpec& spec, const QuestionSpec& q) {
+  std::int64_t clicker(std::int64_t course, const ClickerPlan& plan, const QuestionPlan& q) {
     std::optional<std::string> started;
-    if (spec.status != "draft") started = Clock::textFromNow(-spec.startedSecondsAgo);
+    if (plan.status != "draft") started = Clock::textFromNow(-plan.startedSecondsAgo);
     std::optional<std::string> closed;
-    if (spec.status == "closed") closed = Clock::textFromNow(-spec.startedSecondsAgo + 15 * 60);
+    if (plan.status == "closed") closed = Clock::textFromNow(-plan.startedSecondsAgo + 15 * 60);
     std::optional<std::string> answerType;
-    if (spec.kind == "question") answerType = q.answerType;
+    if (plan.kind == "question") answerType = q.answerType;
     std::optional<std::string> restrict;
     if (!q.restrictType.empty()) restrict = q.restrictType;
     c_.run(
         "INSERT INTO questions (course_id, kind, answer_type, description, img_path, sound_path, "
         "restrict_type, restrict_num, is_quiz, is_group, is_reanswer, status, started_at, "
         "closed_at, score_description) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        course, spec.kind, answerType, q.text, q.img, q.sound, restrict, q.restrictNum,
-        spec.quiz ? 1 : 0, spec.group ? 1 : 0, 1, spec.status, started, closed,
-        spec.scoreDescription);
+        course, plan.kind, answerType, q.text, q.img, q.sound, restrict, q.restrictNum,
+        plan.quiz ? 1 : 0, plan.group ? 1 : 0, 1, plan.status, started, closed,
+        plan.scoreDescription);
     std::int64_t id = c_.lastInsertId();
-    if (spec.kind == "question") addOptions(id, q.options);
+    if (plan.kind == "question") addOptions(id, q.options);
     return id;
   }
 
-  std::int64_t item(std::int64_t parent, int position, const QuestionSpec& q) {
+  std::int64_t item(std::int64_t parent, int position, const QuestionPlan& q) {
     std::optional<std::string> restrict;
     if (!q.restrictType.empty()) restrict = q.restrictType;
     c_.run(
@@ -367,9 +367,9 @@ class Seeder {
   Connection& connection() { return c_; }
 
  private:
-  void addOptions(std::int64_t question, const std::vector<OptionSpec>& options) {
+  void addOptions(std::int64_t question, const std::vector<OptionPlan>& options) {
     for (std::size_t i = 0; i < options.size(); ++i) {
-      const OptionSpec& o = options[i];
+      const OptionPlan& o = options[i];
       c_.run(
           "INSERT INTO options (question_id, position, description, label, img_path, is_other, "
           "is_correct) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -461,7 +461,7 @@ void DemoData::seed(Connection& c) {
   s.enrol(programming, {demo, lin, zhang, li, huang, wu, liu, tsai});
   {
     std::int64_t set =
-        s.clicker(programming, ClickerSpec::running("set", 10 * 60),
+        s.clicker(programming, ClickerPlan::running("set", 10 * 60),
                   titled("第三週 隨堂練習：圖形、容器與遞迴").audio(DemoMedia::kChime));
     s.item(set, 0,
            choice("下列哪一個圖形的角最多？")
@@ -500,20 +500,20 @@ void DemoData::seed(Connection& c) {
   {
     // History: two days of closed clickers.
     std::int64_t warmUp =
-        s.clicker(programming, ClickerSpec::closed("question", ago(14, 10, 10)),
+        s.clicker(programming, ClickerPlan::closed("question", ago(14, 10, 10)),
                   choice("第一週 暖身：你比較喜歡哪一種程式語言？")
                       .with({plain("C++"), plain("Python"), plain("JavaScript"), other("其他")}));
     s.choose(demo, warmUp, {s.options(warmUp)[0]});
-    std::int64_t binary = s.clicker(programming, ClickerSpec::closed("question", ago(14, 10, 20)),
+    std::int64_t binary = s.clicker(programming, ClickerPlan::closed("question", ago(14, 10, 20)),
                                     choice("第一週 小測：十進位的 2 在二進位中寫作？")
                                         .with({right("10"), plain("11"), plain("2")}));
     s.choose(demo, binary, {s.options(binary)[1]});
-    std::int64_t survey = s.clicker(programming, ClickerSpec::closed("question", ago(14, 10, 30)),
+    std::int64_t survey = s.clicker(programming, ClickerPlan::closed("question", ago(14, 10, 30)),
                                     essay("第一週 課程回饋：你希望這門課多講哪些主題？"));
     s.write(demo, survey, "希望多介紹 STL 和除錯技巧。");
 
     std::int64_t graded = s.clicker(
-        programming, ClickerSpec::closed("set", ago(7, 10, 10)).asQuiz(), titled("第二週 小考"));
+        programming, ClickerPlan::closed("set", ago(7, 10, 10)).asQuiz(), titled("第二週 小考"));
     std::int64_t g1 = s.item(
         graded, 0,
         choice("sizeof(char) 等於多少？").with({right("1"), plain("2"), plain("4")}).worth(5));
@@ -531,7 +531,7 @@ void DemoData::seed(Connection& c) {
     s.grade(demo, g3, 7);
 
     std::int64_t ungraded =
-        s.clicker(programming, ClickerSpec::closed("set", ago(7, 10, 40)).asQuiz(),
+        s.clicker(programming, ClickerPlan::closed("set", ago(7, 10, 40)).asQuiz(),
                   titled("第二週 課後測驗"));
     std::int64_t u1 = s.item(ungraded, 0,
                              choice("std::vector 的 push_back 平均時間複雜度為？")
@@ -586,7 +586,7 @@ void DemoData::seed(Connection& c) {
   {
     std::int64_t evaluation =
         s.clicker(seminar,
-                  ClickerSpec::running("evaluation", kHour)
+                  ClickerPlan::running("evaluation", kHour)
                       .grouped()
                       .scored(R"(["需要加強","尚可","普通","良好","非常好"])"),
                   titled("期中專題互評"));
@@ -630,12 +630,12 @@ void DemoData::seed(Connection& c) {
   s.enrol(structures, {demo, zhang, li, huang, wu, liu, tsai});
   {
     std::int64_t draft =
-        s.clicker(structures, ClickerSpec::draft("set"), titled("第五週 堆疊與佇列"));
+        s.clicker(structures, ClickerPlan::draft("set"), titled("第五週 堆疊與佇列"));
     s.item(draft, 0,
            choice("堆疊（stack）的存取順序是？").with({plain("先進先出"), right("後進先出")}));
     s.item(draft, 1, essay("舉一個生活中佇列的例子。"));
     std::int64_t lists =
-        s.clicker(structures, ClickerSpec::closed("set", ago(6, 14, 0)), titled("第四週 鏈結串列"));
+        s.clicker(structures, ClickerPlan::closed("set", ago(6, 14, 0)), titled("第四週 鏈結串列"));
     std::int64_t l1 = s.item(lists, 0,
                              choice("在單向鏈結串列的開頭插入節點的時間複雜度為？")
                                  .with({right("O(1)"), plain("O(n)")}));
@@ -652,7 +652,7 @@ void DemoData::seed(Connection& c) {
   s.enrol(teamwork, {demo, lin, zhang, li, huang, wu, liu, tsai});
   {
     std::int64_t topic = s.clicker(
-        teamwork, ClickerSpec::running("question", 20 * 60).grouped(),
+        teamwork, ClickerPlan::running("question", 20 * 60).grouped(),
         choice("請各組選擇期末專題的主題")
             .with({plain("校園導覽 App"), plain("記帳小幫手"), plain("課表提醒"), other("其他")}));
     s.group(teamwork, topic, "第一組", {lin, zhang, li, huang});
@@ -669,7 +669,7 @@ void DemoData::seed(Connection& c) {
                "KAVRO-105", "YES", teacher);
   s.enrol(intro, {demo, zhang});
   {
-    std::int64_t finalQuiz = s.clicker(intro, ClickerSpec::closed("set", ago(120, 9, 0)).asQuiz(),
+    std::int64_t finalQuiz = s.clicker(intro, ClickerPlan::closed("set", ago(120, 9, 0)).asQuiz(),
                                        titled("期末考前複習"));
     std::int64_t f1 = s.item(finalQuiz, 0,
                              choice("一個位元組（byte）有幾個位元？")
@@ -681,7 +681,7 @@ void DemoData::seed(Connection& c) {
     s.grade(demo, f1, 10);
     s.grade(demo, f2, 8);
     std::int64_t hello =
-        s.clicker(intro, ClickerSpec::closed("question", ago(150, 9, 0)), essay("第一週 自我介紹"));
+        s.clicker(intro, ClickerPlan::closed("question", ago(150, 9, 0)), essay("第一週 自我介紹"));
     s.write(demo, hello, "大家好，我是小安，喜歡寫程式和打球。");
     s.pastRollcall(intro, "期末考點名", 120 * kDay, {{demo, "punctual"}});
     s.pastRollcall(intro, "第一週 點名", 150 * kDay, {{demo, "punctual"}});
