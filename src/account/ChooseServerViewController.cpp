@@ -4,6 +4,7 @@
 #include "toolkit/Button.h"
 #include "toolkit/GestureRecognizer.h"
 #include "toolkit/Label.h"
+#include "ui/FormFieldLook.h"
 
 namespace kavro {
 
@@ -22,7 +23,7 @@ void ChooseServerViewController::viewDidLoad() {
   // Two pictures that act as buttons, each with its server's label over it.
   auto picture = [&](double y, const ServerEntry& server, const char* name,
                      void (ChooseServerViewController::*tap)()) {
-    auto* image = root->add<ImageView>(Rect(40, y, 240, 60), "imgInput");
+    auto* image = root->add<ImageView>(Rect(40, y, 240, 60), FormFieldLook::kSendReady);
     image->setName(name);
     image->setUserInteractionEnabled(true);
     auto* label = image->add<Label>(Rect(0, 0, 240, 60));

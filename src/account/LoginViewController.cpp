@@ -9,15 +9,13 @@
 #include "toolkit/Application.h"
 #include "toolkit/Label.h"
 #include "toolkit/Window.h"
+#include "ui/FormFieldLook.h"
 
 namespace kavro {
 
 namespace {
 
 constexpr Color kAccent = Color::rgb255(23, 98, 173);
-constexpr Color kGrey = Color::gray(0.6);  // placeholders and the refused sign-in title
-constexpr const char* kFieldFrame = "imgBtn.png";
-constexpr const char* kFieldFrameInError = "imgBtnR.png";
 constexpr int kWrongPasswordTag = 1;
 constexpr int kUnknownUserTag = 2;
 
@@ -45,15 +43,15 @@ void LoginViewController::buildLayout() {
   title->setTextColor(kAccent);
   title->setAlignment(TextAlignment::Center);
 
-  accountImageView_ = root->add<ImageView>(Rect(30, 190, 260, 44), kFieldFrame);
-  accountImageView_->setName("accountImageView");
-  accountTextField_ = root->add<TextField>(Rect(40, 190, 240, 44));
-  accountTextField_->setName("accountTextField");
+  const FormFieldLook::Field account =
+      FormFieldLook::addField(*root, Rect(30, 190, 260, 44), "account");
+  accountImageView_ = account.frame;
+  accountTextField_ = account.textField;
   accountTextField_->setReturnKeyType(ReturnKeyType::Next);
-  passwordImageView_ = root->add<ImageView>(Rect(30, 244, 260, 44), kFieldFrame);
-  passwordImageView_->setName("passwordImageView");
-  passwordTextField_ = root->add<TextField>(Rect(40, 244, 240, 44));
-  passwordTextField_->setName("passwordTextField");
+  const FormFieldLook::Field password =
+      FormFieldLook::addField(*root, Rect(30, 244, 260, 44), "password");
+  passwordImageView_ = password.frame;
+  passwordTextField_ = password.textField;
   passwordTextField_->setSecureTextEntry(true);
   passwordTextField_->setReturnKeyType(ReturnKeyType::Go);
 
@@ -102,9 +100,7 @@ void LoginViewController::viewDidLoad() {
   forgetPasswordButton_->setTitle(tr("忘記密碼？"));
   registerButton_->setTitle(tr("註冊"));
   accountTextField_->setPlaceholder(tr("信箱"));
-  accountTextField_->setPlaceholderColor(kGrey);
   passwordTextField_->setPlaceholder(tr("密碼"));
-  passwordTextField_->setPlaceholderColor(kGrey);
   accountTextField_->setDelegate(this);
   passwordTextField_->setDelegate(this);
   accountTextField_->on_editing_changed = [this] { updateSendButton(); };
@@ -146,10 +142,9 @@ void LoginViewController::viewDidAppear(bool) {
 }
 
 void LoginViewController::updateSendButton() {
-  bool ready = !accountTextField_->text().empty() && !passwordTextField_->text().empty();
-  sendButton_->setUserInteractionEnabled(ready);
-  sendButton_->setTitleColor(ready ? Color::white() : kGrey);
-  sendButton_->setBackgroundImage(ready ? "imgInput" : "imgInputG");
+  FormFieldLook::showReadiness(
+      *sendButton_,
+      FormFieldLook::readiness({accountTextField_->text(), passwordTextField_->text()}));
 }
 
 void LoginViewController::keepLoginButtonClicked() {
@@ -187,12 +182,8 @@ void LoginViewController::changeServerButtonClicked() {
 }
 
 void LoginViewController::showAlert(std::string_view title, std::string_view message, int tag) {
-  AlertRequest alert{tr(title), tr(message), {tr("確定")}, tag, {}};
-  alert.onDismiss = [weak = weak_from_this(), tag](int) {
-    if (auto self = std::static_pointer_cast<LoginViewController>(weak.lock()))
-      self->alertDismissed(tag);
-  };
-  application().showAlert(std::move(alert));
+  ViewController::showAlert({tr(title), tr(message), {tr("確定")}, tag, {}},
+                            [this, tag](int) { alertDismissed(tag); });
 }
 
 void LoginViewController::sendSignInToServer() {
@@ -225,8 +216,8 @@ void LoginViewController::handleReply(const ServiceReply& reply) {
   if (reply.linkType != "Login") return;
   const Json& status = reply.status;
   if (status == "OK") {
-    accountImageView_->setImageName(kFieldFrame);
-    passwordImageView_->setImageName(kFieldFrame);
+    FormFieldLook::markField(*accountImageView_, FormFieldLook::FieldMark::Normal);
+    FormFieldLook::markField(*passwordImageView_, FormFieldLook::FieldMark::Normal);
     SessionStore& store = context_.sessionStore;
     store.setObject(sessionKeys::userID, reply.json["user_id"]);
     store.setObject(sessionKeys::userName, reply.json["user_name"]);
@@ -251,12 +242,12 @@ void LoginViewController::handleReply(const ServiceReply& reply) {
 
 void LoginViewController::alertDismissed(int tag) {
   if (tag == kWrongPasswordTag) {
-    accountImageView_->setImageName(kFieldFrame);
-    passwordImageView_->setImageName(kFieldFrameInError);
+    FormFieldLook::markField(*accountImageView_, FormFieldLook::FieldMark::Normal);
+    FormFieldLook::markField(*passwordImageView_, FormFieldLook::FieldMark::InError);
     passwordTextField_->becomeFirstResponder();
   } else if (tag == kUnknownUserTag) {
-    accountImageView_->setImageName(kFieldFrameInError);
-    passwordImageView_->setImageName(kFieldFrame);
+    FormFieldLook::markField(*accountImageView_, FormFieldLook::FieldMark::InError);
+    FormFieldLook::markField(*passwordImageView_, FormFieldLook::FieldMark::Normal);
     accountTextField_->becomeFirstResponder();
   }
 }

@@ -681,7 +681,7 @@ void DetailViewController::showAlert(std::string_view title, std::string_view me
   alert.title = tr(title);
   alert.message = tr(message);
   for (std::string_view button : buttons) alert.buttons.push_back(tr(button));
-  alert.onDismiss = [weak = weak_from_this(), type](int buttonIndex) {
+  alert.on_dismiss = [weak = weak_from_this(), type](int buttonIndex) {
     if (auto self = std::static_pointer_cast<DetailViewController>(weak.lock()))
       self->alertDismissed(type, buttonIndex);
   };

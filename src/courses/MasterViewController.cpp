@@ -13,6 +13,7 @@
 #include "toolkit/ImageView.h"
 #include "toolkit/NavigationController.h"
 #include "toolkit/Window.h"
+#include "ui/SignedInRequest.h"
 
 namespace kavro {
 
@@ -87,26 +88,12 @@ void MasterViewController::viewDidLoad() {
   add->setFont(Font::boldSystem(28));
   add->setAction("clickAddCourseButton:", [this] { clickAddCourseButton(); });
 
-  emptyStateView_ = root->add<View>(Rect(0, kTop, Window::kScreenSize.width, 300));
-  emptyStateView_->setName("emptyStateView");
-  emptyStateView_->setUserInteractionEnabled(false);
-  emptyStateView_->add<ImageView>(Rect(110, 60, 100, 100), "imgLessonlistEmpty.png");
-  hintTitleLabel_ = emptyStateView_->add<Label>(Rect(20, 180, 280, 24));
-  hintTitleLabel_->setName("hintTitleLabel");
-  hintTitleLabel_->setAlignment(TextAlignment::Center);
-  hintTitleLabel_->setFont(Font::boldSystem(16));
-  hintSubTitleLabel_ = emptyStateView_->add<Label>(Rect(20, 208, 280, 20));
-  hintSubTitleLabel_->setName("hintSubTitleLabel");
-  hintSubTitleLabel_->setAlignment(TextAlignment::Center);
-  hintSubTitleLabel_->setFont(Font::system(13));
-  hintSubTitleLabel_->setTextColor(Color::gray(0.45));
-
+  emptyStateView_ = root->add<EmptyStateView>(Rect(0, kTop, Window::kScreenSize.width, 300));
   activityIndicator_ = root->add<ActivityIndicator>(ActivityIndicatorStyle::Gray, Point{160, 300});
   activityIndicator_->setName("activityIndicator");
 
   viewTitleLabel_->setText(tr("課程清單"));
-  hintTitleLabel_->setText(tr("目前沒有加入任何課程喔！"));
-  hintSubTitleLabel_->setText(tr("試著按右上角按鈕新增一門課吧"));
+  emptyStateView_->setHint(tr("目前沒有加入任何課程喔！"), tr("試著按右上角按鈕新增一門課吧"));
   application().setStatusBarStyle(StatusBarStyle::LightContent);
   getCoursesFromServer();
   becameActive_ = application().subscribeBecameActive([this] { becomeActive(); });
@@ -135,11 +122,9 @@ void MasterViewController::becomeActive() {
 }
 
 void MasterViewController::getCoursesFromServer() {
-  SessionStore& store = sessionStore();
   tableView_->setUserInteractionEnabled(false);  // until the reply or the failure
-  cycle_.send("getCourses", store.objectForKey(sessionKeys::serverURL), endpoints::courses,
-              {store.objectForKey(sessionKeys::userID),
-               store.objectForKey(sessionKeys::accessToken), configuration_.buildNumber});
+  sendSignedInRequest(cycle_, sessionStore(), "getCourses", endpoints::courses,
+                      {configuration_.buildNumber});
 }
 
 void MasterViewController::reloadAllContents() {
@@ -163,10 +148,8 @@ void MasterViewController::saveDeviceToken() {
   // The service drops the token with the session only for a student who did not keep
   // the login (no keepLogin entry at all).
   const char* autoDestroy = store.contains(sessionKeys::keepLogin) ? "NO" : "YES";
-  cycle_.send("saveDeviceToken", store.objectForKey(sessionKeys::serverURL),
-              endpoints::addRegisterGCMKey,
-              {store.objectForKey(sessionKeys::userID),
-               store.objectForKey(sessionKeys::accessToken), token, autoDestroy});
+  sendSignedInRequest(cycle_, store, "saveDeviceToken", endpoints::addRegisterGCMKey,
+                      {token, autoDestroy});
 }
 
 void MasterViewController::handleReply(const ServiceReply& reply) {
@@ -189,12 +172,8 @@ void MasterViewController::handleReply(const ServiceReply& reply) {
 }
 
 void MasterViewController::showAlert(std::string_view title, std::string_view message, int tag) {
-  AlertRequest alert{tr(title), tr(message), {tr("確定")}, tag, {}};
-  alert.onDismiss = [weak = weak_from_this(), tag](int) {
-    if (auto self = std::static_pointer_cast<MasterViewController>(weak.lock()))
-      self->alertDismissed(tag);
-  };
-  application().showAlert(std::move(alert));
+  ViewController::showAlert({tr(title), tr(message), {tr("確定")}, tag, {}},
+                            [this, tag](int) { alertDismissed(tag); });
 }
 
 void MasterViewController::alertDismissed(int tag) {

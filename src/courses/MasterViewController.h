@@ -12,6 +12,7 @@
 #include "toolkit/Signal.h"
 #include "toolkit/TableView.h"
 #include "ui/DragDownReloadViewController.h"
+#include "ui/EmptyStateView.h"
 
 namespace kavro {
 
@@ -45,7 +46,7 @@ class MasterViewController : public DragDownReloadViewController,
   void becomeActive();
 
   TableView* tableView() const { return tableView_; }
-  View* emptyStateView() const { return emptyStateView_; }
+  EmptyStateView* emptyStateView() const { return emptyStateView_; }
   const Json& semesters() const { return semesters_; }
   bool versionTooOld() const { return versionTooOld_; }
 
@@ -72,10 +73,8 @@ class MasterViewController : public DragDownReloadViewController,
   Json semesters_ = Json::array();
   bool versionTooOld_ = false;
   TableView* tableView_ = nullptr;
-  View* emptyStateView_ = nullptr;
+  EmptyStateView* emptyStateView_ = nullptr;
   Label* viewTitleLabel_ = nullptr;
-  Label* hintTitleLabel_ = nullptr;
-  Label* hintSubTitleLabel_ = nullptr;
   ActivityIndicator* activityIndicator_ = nullptr;
   Subscription becameActive_;
 };

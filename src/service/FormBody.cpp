@@ -53,6 +53,10 @@ BodyValue::BodyValue(const Json& value)
     : text_(value.isAbsent() ? std::string("(null)") : escapeFormValue(textForm(value))) {}
 
 std::string formatBody(std::string_view format, std::initializer_list<BodyValue> values) {
+  return formatBody(format, std::span<const BodyValue>(values.begin(), values.size()));
+}
+
+std::string formatBody(std::string_view format, std::span<const BodyValue> values) {
   std::string body;
   body.reserve(format.size() + 32 * values.size());
   auto next = values.begin();

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,7 @@ class BodyValue {
 // Fills a body format: each "%@" or "%d" takes the next value in order ("%%" is a
 // percent sign). A placeholder without a value gets "(null)"; surplus values are
 // ignored. The format's own text (field names, "=", "&", "[]") is never escaped.
+std::string formatBody(std::string_view format, std::span<const BodyValue> values);
 std::string formatBody(std::string_view format, std::initializer_list<BodyValue> values);
 
 }  // namespace kavro

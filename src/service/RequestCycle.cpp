@@ -137,7 +137,8 @@ void RequestCycle::showAlert(std::string_view titleKey, std::string_view message
   alert.tag = tag;
   if (on_alert_dismissed) {
     // The alert may outlive the screen that asked for it.
-    alert.onDismiss = [alive = std::weak_ptr<bool>(alive_), hook = on_alert_dismissed](int button) {
+    alert.on_dismiss = [alive = std::weak_ptr<bool>(alive_),
+                        hook = on_alert_dismissed](int button) {
       if (!alive.expired()) hook(button);
     };
   }

@@ -127,7 +127,7 @@ bool Application::dismissAlert(int buttonIndex) {
     return false;
   AlertRequest alert = std::move(alerts_.front());
   alerts_.pop_front();
-  if (alert.onDismiss) alert.onDismiss(buttonIndex);
+  if (alert.on_dismiss) alert.on_dismiss(buttonIndex);
   return true;
 }
 

@@ -109,6 +109,21 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
                             });
 }
 
+void ViewController::showAlert(AlertRequest request, std::function<void(int)> on_dismiss) {
+  if (request.on_dismiss || on_dismiss) {
+    request.on_dismiss = [weak = weak_from_this(), own = std::move(request.on_dismiss),
+                          then = std::move(on_dismiss)](int buttonIndex) {
+      // Held for the length of the calls, so that the first cannot end the screen under
+      // the second.
+      std::shared_ptr<ViewController> screen = weak.lock();
+      if (!screen) return;
+      if (own) own(buttonIndex);
+      if (then) then(buttonIndex);
+    };
+  }
+  application_.showAlert(std::move(request));
+}
+
 bool ViewController::performSegue(std::string_view identifier, const std::any& sender) {
   const Application::SegueEntry* entry = application_.segue(identifier);
   if (!entry) return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AlertPresenter.h"
 #include "toolkit/View.h"
 
 namespace kavro {
@@ -80,6 +81,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // this screen hand values over in prepareForSegue, then pushes or presents it.
   bool performSegue(std::string_view identifier, const std::any& sender = {});
   virtual void prepareForSegue(Segue& /*segue*/, const std::any& /*sender*/) {}
+
+  // Shows an alert through the application, queued behind any alert already open. The
+  // request's own `on_dismiss`, if any, and then `on_dismiss` learn which button closed
+  // it, but only while this screen lives: a screen closed or discarded while its alert
+  // waits hears nothing, so both may use the screen freely. Texts are shown as given.
+  void showAlert(AlertRequest request, std::function<void(int buttonIndex)> on_dismiss = {});
 
   // Containers forward appearance to the screen they show.
   virtual ViewController* shownChild() const { return nullptr; }

@@ -65,6 +65,27 @@ TEST_F(LoginTest, TheFormSelectsTheDefaultServerAndKeepsTheLogin) {
   EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::Default);
 }
 
+TEST_F(LoginTest, EachFieldSitsOnItsFramePicture) {
+  show();
+  struct Case {
+    const char* frameName;
+    const char* fieldName;
+    Rect frame, field;
+  } cases[] = {
+      {"accountImageView", "accountTextField", Rect(30, 190, 260, 44), Rect(40, 190, 240, 44)},
+      {"passwordImageView", "passwordTextField", Rect(30, 244, 260, 44), Rect(40, 244, 240, 44)},
+  };
+  for (const Case& c : cases) {
+    auto* frame = login->view()->viewNamedAs<ImageView>(c.frameName);
+    auto* field = login->view()->viewNamedAs<TextField>(c.fieldName);
+    ASSERT_TRUE(frame && field) << c.fieldName;
+    EXPECT_EQ(frame->frame(), c.frame) << c.frameName;
+    EXPECT_EQ(frame->imageName(), "imgBtn.png") << c.frameName;
+    EXPECT_EQ(field->frame(), c.field) << c.fieldName;
+    EXPECT_EQ(field->placeholderColor(), Color::gray(0.6)) << c.fieldName;
+  }
+}
+
 TEST_F(LoginTest, TheSignInButtonWaitsForBothFields) {
   show();
   struct Case {

@@ -125,6 +125,12 @@ TEST_F(CourseListTest, NoSemesterShowsTheEmptyStateAndNoTokenIsSentWithoutOne) {
   show();
   reply(R"({"status":"OK","semesters":[]})");
   EXPECT_FALSE(list->emptyStateView()->isHidden());
+  auto* title = list->view()->viewNamedAs<Label>("hintTitleLabel");
+  auto* subtitle = list->view()->viewNamedAs<Label>("hintSubTitleLabel");
+  ASSERT_TRUE(title && subtitle);
+  EXPECT_EQ(title->text(), "目前沒有加入任何課程喔！");
+  EXPECT_EQ(subtitle->text(), "試著按右上角按鈕新增一門課吧");
+  EXPECT_TRUE(title->isDescendantOf(list->emptyStateView()));
   EXPECT_EQ(list->tableView()->numberOfSections(), 0);
   EXPECT_EQ(http.count(), 1u);  // no deviceToken: nothing registered
   list->reloadAllContents();

@@ -27,7 +27,7 @@ class RecordingAlertPresenter : public AlertPresenter {
   void dismiss(int buttonIndex) {
     AlertRequest alert = std::move(queue_.front());
     queue_.pop_front();
-    if (alert.onDismiss) alert.onDismiss(buttonIndex);
+    if (alert.on_dismiss) alert.on_dismiss(buttonIndex);
   }
   // Every alert ever asked for, shown or still waiting.
   const std::vector<AlertRequest>& history() const { return history_; }
