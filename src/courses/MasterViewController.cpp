@@ -118,7 +118,8 @@ void MasterViewController::viewWillAppear(bool animated) {
   DragDownReloadViewController::viewWillAppear(animated);
   SessionStore& store = sessionStore();
   if (!store.contains(sessionKeys::userID)) {
-    if (NavigationController* nav = navigationController()) nav->popToRootViewController(false);
+    if (NavigationController* nav = navigationController())
+      nav->popToRootViewController(Animated::No);
   }
   if (store.objectForKey(sessionKeys::has_new_course) == "YES") {
     reloadAllContents();
@@ -131,7 +132,8 @@ void MasterViewController::viewWillAppear(bool animated) {
 
 void MasterViewController::becomeActive() {
   if (sessionStore().contains(sessionKeys::userID)) return;
-  if (NavigationController* nav = navigationController()) nav->popToRootViewController(false);
+  if (NavigationController* nav = navigationController())
+    nav->popToRootViewController(Animated::No);
 }
 
 void MasterViewController::getCoursesFromServer() {
@@ -181,7 +183,8 @@ void MasterViewController::handleReply(const ServiceReply& reply) {
     saveDeviceToken();
   } else if (status == "user not exist") {
     if (clearSessionOfUnknownUser(sessionStore())) {
-      if (NavigationController* nav = navigationController()) nav->popToRootViewController(true);
+      if (NavigationController* nav = navigationController())
+        nav->popToRootViewController(Animated::Yes);
     }
   } else {
     showAlert("讀取課程失敗", "請聯絡系統管理者", 0);
@@ -204,7 +207,8 @@ void MasterViewController::alertDismissed(int tag) {
   }
   if (tag != kTokenRejectedTag) return;
   if (clearSessionAfterTokenRejected(sessionStore())) {
-    if (NavigationController* nav = navigationController()) nav->popToRootViewController(false);
+    if (NavigationController* nav = navigationController())
+      nav->popToRootViewController(Animated::No);
   }
 }
 
