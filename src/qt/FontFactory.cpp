@@ -1,6 +1,7 @@
 #include "qt/FontFactory.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 

@@ -22,8 +22,9 @@ class WeakViewPtr {
  public:
   WeakViewPtr() = default;
   WeakViewPtr(std::nullptr_t) {}
-  // A view (or any class derived from View) that keeps itself.
-  WeakViewPtr(T* view) requires std::is_base_of_v<View, T>
+  // A view (of T or a class derived from it) that keeps itself.
+  template <class U>
+  requires(std::is_convertible_v<U*, T*>&& std::is_base_of_v<View, U>) WeakViewPtr(U* view)
       : object_(view), alive_(view ? view->lifetime() : std::weak_ptr<void>()) {}
   // `object` lives and dies with `keeper`.
   WeakViewPtr(T* object, const View& keeper) : object_(object), alive_(keeper.lifetime()) {}
@@ -61,5 +62,8 @@ class WeakViewPtr {
   T* object_ = nullptr;
   std::weak_ptr<void> alive_;
 };
+
+template <class U>
+WeakViewPtr(U*) -> WeakViewPtr<U>;
 
 }  // namespace kavro

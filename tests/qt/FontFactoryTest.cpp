@@ -38,7 +38,7 @@ TEST_F(FontFactoryTest, MeasuredTextFitsWhereTheRendererDrawsIt) {
       {"Midterm", Font::system(17)},        {"Midterm", Font::boldSystem(17)},
       {"請選擇一門課程", Font::system(13)}, {"期中考 Midterm 2", Font::boldSystem(24)},
       {"Wide WWW", Font::system(15.6)},  // rounded to whole pixels by both
-      {"tiny", Font::system(0.2)},       // at least one pixel
+      {"small print", Font::system(9.4)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.font.size) +
@@ -65,6 +65,7 @@ TEST_F(FontFactoryTest, ScaledFontsKeepTheFace) {
   EXPECT_EQ(atOne.pixelSize(), 17);
   EXPECT_EQ(atTwo.pixelSize(), 34);
   EXPECT_TRUE(atTwo.bold());
+  EXPECT_EQ(QFontInfo(FontFactory::qtFont(Font::system(0.2))).pixelSize(), 1) << "never empty";
 }
 
 }  // namespace
