@@ -325,7 +325,8 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
   }
   if (auto* label = dynamic_cast<const Label*>(&view)) {
     paintText(painter, label->text(), label->font(), qtColor(label->textColor()), bounds,
-              qtAlignment(label->alignment()), label->numberOfLines(), label->lineSpacing(), true);
+              qtAlignment(label->alignment()), label->numberOfLines(), label->lineSpacing(),
+              TextPlacement::Centred);
     return;
   }
   if (auto* button = dynamic_cast<const Button*>(&view)) {
@@ -355,7 +356,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
     }
     if (!title.empty()) {
       paintText(painter, title, button->font(), qtColor(button->currentTitleColor()), titleBounds,
-                image.empty() ? Qt::AlignHCenter : Qt::AlignLeft, 1, 0, true);
+                image.empty() ? Qt::AlignHCenter : Qt::AlignLeft, 1, 0, TextPlacement::Centred);
     }
     if (button->isHighlighted()) painter.fillRect(bounds, QColor(0, 0, 0, 40));
     return;
@@ -367,7 +368,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
       QColor color =
           field->placeholderColor() ? qtColor(*field->placeholderColor()) : QColor(178, 178, 178);
       paintText(painter, field->placeholder(), field->font(), color, inner,
-                qtAlignment(field->alignment()), 1, 0, true);
+                qtAlignment(field->alignment()), 1, 0, TextPlacement::Centred);
     } else if (field->isSecureTextEntry()) {
       painter.setFont(qtFont(field->font()));
       painter.setPen(qtColor(field->textColor()));
@@ -375,7 +376,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
                        bullets(field->text()));
     } else {
       paintText(painter, field->text(), field->font(), qtColor(field->textColor()), inner,
-                qtAlignment(field->alignment()), 1, 0, true);
+                qtAlignment(field->alignment()), 1, 0, TextPlacement::Centred);
     }
     return;
   }
@@ -413,7 +414,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
     Point offset = text->contentOffset();
     QRectF box(8 + offset.x, 6 + offset.y, bounds.width() - 16, std::max(bounds.height(), 1e6));
     paintText(painter, text->text(), text->font(), qtColor(text->textColor()), box,
-              qtAlignment(text->alignment()), 0, 0, false);
+              qtAlignment(text->alignment()), 0, 0, TextPlacement::Top);
     return;
   }
 }
@@ -430,7 +431,7 @@ void ViewRenderer::paintPicture(QPainter& painter, const std::string& name, cons
 
 void ViewRenderer::paintText(QPainter& painter, const std::string& text, const Font& font,
                              QColor color, const QRectF& box, int alignment, int maxLines,
-                             double lineSpacing, bool centreVertically) {
+                             double lineSpacing, TextPlacement placement) {
   if (text.empty() || box.width() <= 0) return;
   QFont qfont = qtFont(font);
   QString content = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -439,7 +440,9 @@ void ViewRenderer::paintText(QPainter& painter, const std::string& text, const F
   if (maxLines == 1) {
     QFontMetricsF metrics(qfont);
     QString shown = metrics.elidedText(content.split('\n').value(0), Qt::ElideRight, box.width());
-    painter.drawText(box, alignment | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop), shown);
+    painter.drawText(
+        box, alignment | (placement == TextPlacement::Centred ? Qt::AlignVCenter : Qt::AlignTop),
+        shown);
     return;
   }
   content.replace(QLatin1Char('\n'),
@@ -462,7 +465,7 @@ void ViewRenderer::paintText(QPainter& painter, const std::string& text, const F
   }
   layout.endLayout();
   double height = lines > 0 ? y - lineSpacing : 0;
-  double top = centreVertically ? (box.height() - height) / 2 : 0;
+  double top = placement == TextPlacement::Centred ? (box.height() - height) / 2 : 0;
   layout.draw(&painter, {box.left(), box.top() + std::max(0.0, top)});
 }
 

@@ -72,6 +72,9 @@ class ViewRenderer {
 
  private:
   class Digest;
+  // Where text sits in its box: centred from top to bottom (labels, fields, buttons) or
+  // from the top down (text views).
+  enum class TextPlacement { Centred, Top };
   // A decoded picture in the form the painter draws fastest, with the serial of its
   // conversion.
   struct ConvertedPicture {
@@ -88,7 +91,7 @@ class ViewRenderer {
   void paintPicture(QPainter& painter, const std::string& name, const QRectF& target);
   void paintText(QPainter& painter, const std::string& text, const Font& font, QColor color,
                  const QRectF& box, int alignment, int maxLines, double lineSpacing,
-                 bool centreVertically);
+                 TextPlacement placement);
   void paintKeyboard(QPainter& painter);
   void paintAlert(QPainter& painter, const AlertRequest& alert);
 
