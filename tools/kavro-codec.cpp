@@ -43,7 +43,7 @@ int usage() {
 // characters are shown escaped so that each error stays on its own line.
 void printTrace(const kavro::JsonBase& component) {
   for (const auto& error : component.errorEntries()) {
-    std::string line = std::to_string(error.code) + " ";
+    std::string line = std::to_string(kavro::errorNumber(error.code)) + " ";
     for (char ch : error.description) {
       if (static_cast<unsigned char>(ch) < 0x20) {
         char escape[8];

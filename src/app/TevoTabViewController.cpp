@@ -81,16 +81,16 @@ void takeStep(TevoTabViewController& screen, Step step) {
   if (!nav) return;
   switch (step) {
     case Step::BackOne:
-      nav->popViewController(false);
+      nav->popViewController(Animated::No);
       break;
     case Step::BackOneAnimated:
-      nav->popViewController(true);
+      nav->popViewController(Animated::Yes);
       break;
     case Step::BackToTabScreen:
-      nav->popToIndex(TevoTabViewController::kTabScreenPosition, false);
+      nav->popToIndex(TevoTabViewController::kTabScreenPosition, Animated::No);
       break;
     case Step::LeaveCourse:
-      nav->popToIndex(TevoTabViewController::kCourseListPosition, true);
+      nav->popToIndex(TevoTabViewController::kCourseListPosition, Animated::Yes);
       break;
     case Step::Reload:
       break;
@@ -219,7 +219,7 @@ void TevoTabViewController::tabButtonClicked(CourseTab tab) {
   // The common rule: ask the course list for the tab and go back to it at once.
   storeTevoNav(tabInfo(tab).tevoNav);
   if (NavigationController* nav = navigationController())
-    nav->popToIndex(kCourseListPosition, false);
+    nav->popToIndex(kCourseListPosition, Animated::No);
 }
 
 void TevoTabViewController::backButtonClicked() {

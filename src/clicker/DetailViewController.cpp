@@ -606,14 +606,14 @@ void DetailViewController::keyboardWillShow(Rect keyboardFrame) {
   const double offset = clickerScrollView_->contentOffset().y;
   delta_ = static_cast<int>(editing->frame().y() - offset) - bound + kKeyboardAllowance;
   if (delta_ >= 0) {
-    clickerScrollView_->setContentOffset({0, offset + delta_}, true);
+    clickerScrollView_->setContentOffset({0, offset + delta_}, Animated::Yes);
   }
 }
 
 void DetailViewController::scrollBackKeyboardOffset() {
   const double offset = clickerScrollView_->contentOffset().y;
   if (delta_ >= 1 && delta_ <= offset) {
-    clickerScrollView_->setContentOffset({0, offset - delta_}, true);
+    clickerScrollView_->setContentOffset({0, offset - delta_}, Animated::Yes);
   }
   delta_ = 0;
 }
@@ -700,7 +700,7 @@ void DetailViewController::alertDismissed(AlertType type, int buttonIndex) {
       }
       // Back to the course list, which must not reopen this tab.
       storeTevoNav("");
-      if (NavigationController* nav = navigationController()) nav->popViewController(true);
+      if (NavigationController* nav = navigationController()) nav->popViewController(Animated::Yes);
       return;
     case AlertType::NotFinished:
     case AlertType::None:

@@ -51,7 +51,7 @@ void PictureViewer::pictureArrived(const std::string& key, const ImagePtr& pictu
 }
 
 void PictureViewer::tapShowImageBackgroundView() {
-  scrollView_->setZoomScale(scrollView_->minimumZoomScale(), true);
+  scrollView_->setZoomScale(scrollView_->minimumZoomScale(), Animated::Yes);
   setHidden(true);
   shownKey_.clear();
   spinner_->stopAnimating();
@@ -59,9 +59,9 @@ void PictureViewer::tapShowImageBackgroundView() {
 
 void PictureViewer::doubleTapShowImageBackgroundView() {
   if (scrollView_->zoomScale() > scrollView_->minimumZoomScale()) {
-    scrollView_->setZoomScale(scrollView_->minimumZoomScale(), true);
+    scrollView_->setZoomScale(scrollView_->minimumZoomScale(), Animated::Yes);
   } else {
-    scrollView_->setZoomScale(kMaximumZoom, true);
+    scrollView_->setZoomScale(kMaximumZoom, Animated::Yes);
   }
 }
 

@@ -60,7 +60,7 @@ void QuestionMedia::addQuestionMedia(const ClickerQuestion& question) {
     auto* row = page_.add(std::make_unique<SoundRowView>(page_.contentHeight(), tag,
                                                          *question.soundUrl, std::move(player)));
     row->on_will_play = [this] { stopAllPlayer(); };
-    players_[question.id.text] = Player{row, row->lifetime()};
+    players_[question.id.text] = row;
     page_.grow(SoundRowView::kHeight);
   }
 }
@@ -88,13 +88,12 @@ void QuestionMedia::addOptionPicture(OptionRowView& row, const ClickerOption& op
 
 SoundRowView* QuestionMedia::soundRow(int questionTag) const {
   auto found = players_.find(std::to_string(questionTag));
-  if (found == players_.end() || found->second.alive.expired()) return nullptr;
-  return found->second.row;
+  return found == players_.end() ? nullptr : found->second.get();
 }
 
 void QuestionMedia::stopAllPlayer() {
-  for (auto& [id, player] : players_) {
-    if (!player.alive.expired()) player.row->stop();
+  for (auto& [id, row] : players_) {
+    if (row) row->stop();
   }
 }
 
@@ -124,9 +123,8 @@ void QuestionMedia::expandImage(Button& button) {
   }
   shown->showDownloading();
   download("question:" + url->first, url->second,
-           [this, shown, alive = shown->lifetime()](const ImagePtr& image) {
-             if (alive.expired()) return;
-             shown->showPicture(page_, image);
+           [this, shown = WeakViewPtr(shown)](const ImagePtr& image) {
+             if (shown) shown->showPicture(page_, image);
            });
 }
 
@@ -153,8 +151,8 @@ void QuestionMedia::showInViewer(const std::string& key, int tag, const std::str
   viewer_->open(key, tag, cached);
   if (cached) return;
   viewer_->spinner()->startAnimating();
-  download(key, url, [viewer = viewer_, alive = viewer_->lifetime(), key](const ImagePtr& image) {
-    if (!alive.expired()) viewer->pictureArrived(key, image);
+  download(key, url, [viewer = WeakViewPtr(viewer_), key](const ImagePtr& image) {
+    if (viewer) viewer->pictureArrived(key, image);
   });
 }
 

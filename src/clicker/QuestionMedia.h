@@ -14,6 +14,7 @@
 #include "clicker/SoundRowView.h"
 #include "platform/MediaPlayer.h"
 #include "toolkit/Button.h"
+#include "toolkit/WeakViewPtr.h"
 
 namespace kavro {
 
@@ -77,11 +78,8 @@ class QuestionMedia {
   QuestionPictureSource& pictures_;
   Color accentColor_;
   PictureViewer* viewer_ = nullptr;
-  struct Player {
-    SoundRowView* row;
-    std::weak_ptr<void> alive;  // the row's; rows go with the page
-  };
-  std::map<std::string, Player> players_;
+  // The sound rows by question id; rows go with the page.
+  std::map<std::string, WeakViewPtr<SoundRowView>> players_;
   std::map<std::string, std::string> questionImageUrls_;
   std::map<std::string, std::string> optionImageUrls_;
   // What a download was started for; kept while the page lives.

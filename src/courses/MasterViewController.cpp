@@ -105,7 +105,8 @@ void MasterViewController::viewWillAppear(bool animated) {
   DragDownReloadViewController::viewWillAppear(animated);
   SessionStore& store = sessionStore();
   if (!store.contains(sessionKeys::userID)) {
-    if (NavigationController* nav = navigationController()) nav->popToRootViewController(false);
+    if (NavigationController* nav = navigationController())
+      nav->popToRootViewController(Animated::No);
   }
   if (store.objectForKey(sessionKeys::has_new_course) == "YES") {
     reloadAllContents();
@@ -118,7 +119,8 @@ void MasterViewController::viewWillAppear(bool animated) {
 
 void MasterViewController::becomeActive() {
   if (sessionStore().contains(sessionKeys::userID)) return;
-  if (NavigationController* nav = navigationController()) nav->popToRootViewController(false);
+  if (NavigationController* nav = navigationController())
+    nav->popToRootViewController(Animated::No);
 }
 
 void MasterViewController::getCoursesFromServer() {
@@ -164,7 +166,8 @@ void MasterViewController::handleReply(const ServiceReply& reply) {
     saveDeviceToken();
   } else if (status == "user not exist") {
     if (clearSessionOfUnknownUser(sessionStore())) {
-      if (NavigationController* nav = navigationController()) nav->popToRootViewController(true);
+      if (NavigationController* nav = navigationController())
+        nav->popToRootViewController(Animated::Yes);
     }
   } else {
     showAlert("讀取課程失敗", "請聯絡系統管理者", 0);
@@ -183,7 +186,8 @@ void MasterViewController::alertDismissed(int tag) {
   }
   if (tag != kTokenRejectedTag) return;
   if (clearSessionAfterTokenRejected(sessionStore())) {
-    if (NavigationController* nav = navigationController()) nav->popToRootViewController(false);
+    if (NavigationController* nav = navigationController())
+      nav->popToRootViewController(Animated::No);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "qt/FontFactory.h"
 #include "toolkit/ScrollView.h"
 #include "toolkit/TextField.h"
 #include "toolkit/TextView.h"
@@ -44,7 +45,12 @@ Canvas::~Canvas() {
 
 void Canvas::frame() {
   syncEditor();
-  update();
+  ViewRenderer::SceneState scene = renderer_.sceneState(app_, loop_.now());
+  bool repaint = inputArrived_ || scene.digest != shownDigest_ || scene.moving || wasMoving_;
+  inputArrived_ = false;
+  wasMoving_ = scene.moving;
+  shownDigest_ = scene.digest;
+  if (repaint) update();
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
@@ -55,6 +61,7 @@ void Canvas::paintEvent(QPaintEvent*) {
     painter.scale(scale_, scale_);
     renderer_.paintWindow(painter, app_, loop_.now());
   }
+  ++paintCount_;
   if (!firstFramePainted_) {
     firstFramePainted_ = true;
     // For the cold-start benchmark: report resident memory and leave after the first frame.
@@ -75,6 +82,7 @@ void Canvas::paintEvent(QPaintEvent*) {
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event) {
+  inputArrived_ = true;
   QPointF points = toPoints(event->position());
   if (const AlertRequest* alert = app_.shownAlert()) {
     AlertLayout layout = renderer_.layoutAlert(*alert);
@@ -90,14 +98,17 @@ void Canvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* event) {
+  inputArrived_ = true;
   if (event->buttons() & Qt::LeftButton) app_.touchMoved(toolkitPoint(toPoints(event->position())));
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event) {
+  inputArrived_ = true;
   app_.touchEnded(toolkitPoint(toPoints(event->position())));
 }
 
 void Canvas::wheelEvent(QWheelEvent* event) {
+  inputArrived_ = true;
   Point at = toolkitPoint(toPoints(event->position()));
   View* hit = app_.window().hitTest(at);
   for (View* v = hit; v; v = v->superview()) {
@@ -124,51 +135,46 @@ void Canvas::closeEditor() {
   if (textEditor_) textEditor_->deleteLater();
   lineEditor_ = nullptr;
   textEditor_ = nullptr;
-  editing_ = nullptr;
+  editing_.reset();
 }
 
 void Canvas::syncEditor() {
   TextInput* input = app_.firstResponder();
-  if (input != editing_ || (editing_ && editingAlive_.expired())) {
+  if (input != editing_.get() || editing_.expired()) {
     closeEditor();
     if (!input) {
       setFocus();
       return;
     }
-    editing_ = input;
-    editingAlive_ = input->inputView().lifetime();
-    if (auto* field = dynamic_cast<TextField*>(&input->inputView())) {
+    editing_ = WeakViewPtr<TextInput>(input, input->inputView());
+    if (auto* textField = dynamic_cast<TextField*>(&input->inputView())) {
+      WeakViewPtr<TextField> field(textField);
       auto* editor = new QLineEdit(this);
-      QFont font = renderer_.qtFont(field->font());
-      font.setPixelSize(std::max(1, static_cast<int>(std::lround(field->font().size * scale_))));
-      editor->setFont(font);
+      editor->setFont(FontFactory::qtFont(field->font(), scale_));
       editor->setFrame(false);
       editor->setEchoMode(field->isSecureTextEntry() ? QLineEdit::Password : QLineEdit::Normal);
       editor->setText(QString::fromStdString(field->text()));
       editor->setPlaceholderText(QString::fromStdString(field->placeholder()));
-      connect(
-          editor, &QLineEdit::textEdited, this,
-          [this, field, alive = editingAlive_](const QString& text) {
-            if (alive.expired() || updatingEditor_) return;
-            if (!field->replaceAllText(text.toStdString()) && lineEditor_) {
-              updatingEditor_ = true;
-              lineEditor_->setText(QString::fromStdString(field->text()));  // the delegate refused
-              updatingEditor_ = false;
-            }
-          });
-      connect(editor, &QLineEdit::returnPressed, this, [field, alive = editingAlive_] {
-        if (!alive.expired()) field->pressReturn();
+      connect(editor, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+        if (!field || updatingEditor_) return;
+        if (!field->replaceAllText(text.toStdString()) && lineEditor_) {
+          updatingEditor_ = true;
+          lineEditor_->setText(QString::fromStdString(field->text()));  // the delegate refused
+          updatingEditor_ = false;
+        }
+      });
+      connect(editor, &QLineEdit::returnPressed, this, [field] {
+        if (field) field->pressReturn();
       });
       lineEditor_ = editor;
-    } else if (auto* text = dynamic_cast<TextView*>(&input->inputView())) {
+    } else if (auto* textView = dynamic_cast<TextView*>(&input->inputView())) {
+      WeakViewPtr<TextView> text(textView);
       auto* editor = new QPlainTextEdit(this);
-      QFont font = renderer_.qtFont(text->font());
-      font.setPixelSize(std::max(1, static_cast<int>(std::lround(text->font().size * scale_))));
-      editor->setFont(font);
+      editor->setFont(FontFactory::qtFont(text->font(), scale_));
       editor->setFrameShape(QFrame::NoFrame);
       editor->setPlainText(QString::fromStdString(text->text()));
-      connect(editor, &QPlainTextEdit::textChanged, this, [this, text, alive = editingAlive_] {
-        if (alive.expired() || updatingEditor_ || !textEditor_) return;
+      connect(editor, &QPlainTextEdit::textChanged, this, [this, text] {
+        if (!text || updatingEditor_ || !textEditor_) return;
         std::string now = textEditor_->toPlainText().toStdString();
         if (now != text->text() && !text->replaceAllText(now)) {
           updatingEditor_ = true;
@@ -187,7 +193,7 @@ void Canvas::syncEditor() {
       editor->setFocus();
     }
   }
-  if (!editing_ || editingAlive_.expired()) return;
+  if (!editing_) return;
   QWidget* editor = lineEditor_ ? static_cast<QWidget*>(lineEditor_.data()) : textEditor_.data();
   if (!editor) return;
   editor->setGeometry(pixelRect(editing_->inputView()));
@@ -206,6 +212,7 @@ bool Canvas::eventFilter(QObject* watched, QEvent* event) {
   // Taps inside the editor still reach the toolkit view beneath it (a text view that
   // reports every tap must hear them).
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+    inputArrived_ = true;
     auto* mouse = static_cast<QMouseEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget) {

@@ -128,7 +128,7 @@ void GalleryViewController::viewDidLoad() {
   auto* picker = page->add<Picker>(Rect(12, y, 200, 160));
   picker->setTitles(
       {"國立臺灣大學", "國立清華大學", "國立交通大學", "國立成功大學", "國立政治大學"});
-  picker->selectRow(2, false);
+  picker->selectRow(2, Animated::No);
   auto* spinner = page->add<ActivityIndicator>(ActivityIndicatorStyle::Gray, Point{264, y + 80});
   spinner->startAnimating();
   y += 172;

@@ -1,6 +1,5 @@
 #include "qt/QtTextMeasurer.h"
 
-#include <QFontDatabase>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -9,14 +8,6 @@
 #include <limits>
 
 namespace kavro {
-
-QFont QtTextMeasurer::qtFont(const Font& font) {
-  static const bool kHaveFamily = QFontDatabase::families().contains(QString::fromLatin1(kFamily));
-  QFont qtFont = kHaveFamily ? QFont(QString::fromLatin1(kFamily)) : QFont();
-  qtFont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
-  qtFont.setBold(font.bold);
-  return qtFont;
-}
 
 Size QtTextMeasurer::measure(std::string_view text, const Font& font, double maxWidth, int maxLines,
                              double lineSpacing) const {

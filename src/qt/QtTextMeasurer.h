@@ -3,11 +3,11 @@
 #include <QFont>
 
 #include "platform/TextMeasurer.h"
+#include "qt/FontFactory.h"
 
 namespace kavro {
 
-// Measures text with Qt's text layout in the CJK face the shell draws with ("WenQuanYi
-// Micro Hei", or the default face when it is missing).
+// Measures text with Qt's text layout in the face the shell draws with (FontFactory).
 //
 // Sizes are in points of the 320-point screen, and a font of N points is measured at a
 // pixel size of N (rounded to whole pixels); the canvas scales the whole screen, so the
@@ -18,13 +18,13 @@ namespace kavro {
 // Both are rounded up to whole points. Empty text is one line high and 0 wide.
 class QtTextMeasurer : public TextMeasurer {
  public:
-  static constexpr const char* kFamily = "WenQuanYi Micro Hei";
+  static constexpr const char* kFamily = FontFactory::kFamily;
 
   Size measure(std::string_view text, const Font& font, double maxWidth, int maxLines,
                double lineSpacing) const override;
 
-  // The Qt font for one of ours, as the canvas should draw it.
-  static QFont qtFont(const Font& font);
+  // The Qt font for one of ours, as the canvas draws it.
+  static QFont qtFont(const Font& font) { return FontFactory::qtFont(font); }
 };
 
 }  // namespace kavro

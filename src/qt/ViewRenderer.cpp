@@ -4,9 +4,13 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+
+#include "qt/FontFactory.h"
 
 #include "toolkit/ActivityIndicator.h"
 #include "toolkit/Button.h"
@@ -73,10 +77,19 @@ QRectF placePicture(QSizeF natural, const QRectF& bounds, ContentMode mode) {
   return bounds;
 }
 
+// The picture premultiplied, as the painter blends it without further conversion.
 QImage toQImage(const Image& image) {
-  QImage converted(image.rgba.data(), image.pixelWidth, image.pixelHeight, image.pixelWidth * 4,
-                   QImage::Format_RGBA8888);
-  return converted.copy();  // own the pixels
+  QImage wrapped(image.rgba.data(), image.pixelWidth, image.pixelHeight, image.pixelWidth * 4,
+                 QImage::Format_RGBA8888);
+  return wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);  // owns its pixels
+}
+
+// The spinner's brightest spoke: it moves on every 83 ms.
+int spinnerLead() {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count() /
+                          83 % 12);
 }
 
 // One bullet per character of a secure entry.
@@ -88,14 +101,140 @@ QString bullets(const std::string& text) {
 
 }  // namespace
 
-ViewRenderer::ViewRenderer(PictureSource& pictures, QString fontFamily)
-    : pictures_(pictures), fontFamily_(std::move(fontFamily)) {}
+// FNV-1a over the values fed to it.
+class ViewRenderer::Digest {
+ public:
+  void add(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+      hash_ = (hash_ ^ ((value >> (8 * i)) & 0xFF)) * 0x100000001B3ULL;
+    }
+  }
+  void add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
+  void add(bool value) { add(std::uint64_t{value}); }
+  void add(int value) { add(static_cast<std::uint64_t>(static_cast<std::int64_t>(value))); }
+  void add(std::string_view text) {
+    add(static_cast<std::uint64_t>(text.size()));
+    for (unsigned char ch : text) hash_ = (hash_ ^ ch) * 0x100000001B3ULL;
+  }
+  void add(const Rect& r) {
+    add(r.x());
+    add(r.y());
+    add(r.width());
+    add(r.height());
+  }
+  void add(Point p) {
+    add(p.x);
+    add(p.y);
+  }
+  void add(const Color& c) {
+    add(c.red);
+    add(c.green);
+    add(c.blue);
+    add(c.alpha);
+  }
+  void add(const std::optional<Color>& c) {
+    add(c.has_value());
+    if (c) add(*c);
+  }
+  void add(const Font& f) {
+    add(f.size);
+    add(f.bold);
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xCBF29CE484222325ULL;
+};
+
+ViewRenderer::ViewRenderer(PictureSource& pictures) : pictures_(pictures) {}
 
 QFont ViewRenderer::qtFont(const Font& font) const {
-  QFont f(fontFamily_);
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size))));
-  f.setBold(font.bold);
-  return f;
+  return FontFactory::qtFont(font);
+}
+
+const ViewRenderer::ConvertedPicture& ViewRenderer::converted(const ImagePtr& image) {
+  ConvertedPicture& entry = converted_[image.get()];
+  if (entry.source.lock() != image) {
+    entry.source = image;
+    entry.image = toQImage(*image);
+    entry.serial = ++conversions_;
+  }
+  return entry;
+}
+
+void ViewRenderer::forgetDeadPictures() {
+  std::erase_if(converted_, [](const auto& entry) { return entry.second.source.expired(); });
+}
+
+ViewRenderer::SceneState ViewRenderer::sceneState(Application& application, Date now) {
+  forgetDeadPictures();
+  Digest digest;
+  bool moving = false;
+  digestView(digest, application.window(), now, moving);
+  digest.add(application.firstResponder() != nullptr);  // the keyboard
+  if (const AlertRequest* alert = application.shownAlert()) {
+    digest.add(alert->title);
+    digest.add(alert->message);
+    for (const std::string& button : alert->buttons) digest.add(button);
+  }
+  return {digest.value(), moving};
+}
+
+// Mirrors paintView and paintContent: every value they draw from goes into the digest.
+void ViewRenderer::digestView(Digest& digest, const View& view, Date now, bool& moving) {
+  digest.add(view.isHidden());
+  if (view.isHidden()) return;
+  if (view.animationProgress(now) < 1) moving = true;
+  digest.add(view.alpha());
+  digest.add(view.frame());
+  digest.add(view.rotation());
+  digest.add(view.scale());
+  digest.add(view.boundsOrigin());
+  digest.add(view.backgroundColor());
+  digest.add(view.cornerRadius());
+  digest.add(view.clipsToBounds());
+  digest.add(view.borderColor());
+  digest.add(view.borderWidth());
+  if (auto* image = dynamic_cast<const ImageView*>(&view)) {
+    digest.add(image->image() ? converted(image->image()).serial : 0);
+    digest.add(image->imageName());
+    digest.add(static_cast<int>(image->contentMode()));
+  } else if (auto* label = dynamic_cast<const Label*>(&view)) {
+    digest.add(label->text());
+    digest.add(label->font());
+    digest.add(label->textColor());
+    digest.add(static_cast<int>(label->alignment()));
+    digest.add(label->numberOfLines());
+    digest.add(label->lineSpacing());
+  } else if (auto* button = dynamic_cast<const Button*>(&view)) {
+    digest.add(button->currentBackgroundImage());
+    digest.add(button->currentImage());
+    digest.add(button->currentTitle());
+    digest.add(button->font());
+    digest.add(button->currentTitleColor());
+    digest.add(button->isHighlighted());
+  } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
+    digest.add(field->backgroundImage());
+    digest.add(field->text());
+    digest.add(field->placeholder());
+    digest.add(field->placeholderColor());
+    digest.add(field->font());
+    digest.add(field->textColor());
+    digest.add(static_cast<int>(field->alignment()));
+    digest.add(field->isSecureTextEntry());
+  } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+    digest.add(static_cast<int>(cell->accessory()));
+  } else if (auto* spinner = dynamic_cast<const ActivityIndicator*>(&view)) {
+    digest.add(spinner->color());
+    if (spinner->isAnimating()) moving = true;
+  } else if (auto* text = dynamic_cast<const TextView*>(&view)) {
+    digest.add(text->text());
+    digest.add(text->font());
+    digest.add(text->textColor());
+    digest.add(static_cast<int>(text->alignment()));
+  }
+  digest.add(static_cast<std::uint64_t>(view.subviews().size()));
+  for (const auto& child : view.subviews()) digestView(digest, *child, now, moving);
 }
 
 QImage ViewRenderer::renderWindow(Application& application, double scale, Date now) {
@@ -112,6 +251,7 @@ QImage ViewRenderer::renderWindow(Application& application, double scale, Date n
 }
 
 void ViewRenderer::paintWindow(QPainter& painter, Application& application, Date now) {
+  forgetDeadPictures();
   paintView(painter, application.window(), now);
   if (application.firstResponder()) paintKeyboard(painter);
   if (const AlertRequest* alert = application.shownAlert()) paintAlert(painter, *alert);
@@ -173,10 +313,9 @@ void ViewRenderer::paintView(QPainter& painter, const View& view, Date now) {
 void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRectF& bounds) {
   if (auto* image = dynamic_cast<const ImageView*>(&view)) {
     if (image->image()) {
-      QImage picture = toQImage(*image->image());
       Size size = image->image()->size();
       painter.drawImage(placePicture({size.width, size.height}, bounds, image->contentMode()),
-                        picture);
+                        converted(image->image()).image);
     } else if (!image->imageName().empty()) {
       QRectF target =
           placePicture(pictures_.naturalSize(image->imageName()), bounds, image->contentMode());
@@ -186,7 +325,8 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
   }
   if (auto* label = dynamic_cast<const Label*>(&view)) {
     paintText(painter, label->text(), label->font(), qtColor(label->textColor()), bounds,
-              qtAlignment(label->alignment()), label->numberOfLines(), label->lineSpacing(), true);
+              qtAlignment(label->alignment()), label->numberOfLines(), label->lineSpacing(),
+              TextPlacement::Centred);
     return;
   }
   if (auto* button = dynamic_cast<const Button*>(&view)) {
@@ -216,7 +356,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
     }
     if (!title.empty()) {
       paintText(painter, title, button->font(), qtColor(button->currentTitleColor()), titleBounds,
-                image.empty() ? Qt::AlignHCenter : Qt::AlignLeft, 1, 0, true);
+                image.empty() ? Qt::AlignHCenter : Qt::AlignLeft, 1, 0, TextPlacement::Centred);
     }
     if (button->isHighlighted()) painter.fillRect(bounds, QColor(0, 0, 0, 40));
     return;
@@ -228,7 +368,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
       QColor color =
           field->placeholderColor() ? qtColor(*field->placeholderColor()) : QColor(178, 178, 178);
       paintText(painter, field->placeholder(), field->font(), color, inner,
-                qtAlignment(field->alignment()), 1, 0, true);
+                qtAlignment(field->alignment()), 1, 0, TextPlacement::Centred);
     } else if (field->isSecureTextEntry()) {
       painter.setFont(qtFont(field->font()));
       painter.setPen(qtColor(field->textColor()));
@@ -236,7 +376,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
                        bullets(field->text()));
     } else {
       paintText(painter, field->text(), field->font(), qtColor(field->textColor()), inner,
-                qtAlignment(field->alignment()), 1, 0, true);
+                qtAlignment(field->alignment()), 1, 0, TextPlacement::Centred);
     }
     return;
   }
@@ -257,10 +397,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
     // Twelve spokes, the brightest one turning with time.
     QColor color = qtColor(spinner->color());
     double radius = std::min(bounds.width(), bounds.height()) / 2;
-    int lead = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now().time_since_epoch())
-                                    .count() /
-                                83 % 12);
+    int lead = spinnerLead();
     painter.save();
     painter.translate(bounds.center());
     for (int i = 0; i < 12; ++i) {
@@ -277,7 +414,7 @@ void ViewRenderer::paintContent(QPainter& painter, const View& view, const QRect
     Point offset = text->contentOffset();
     QRectF box(8 + offset.x, 6 + offset.y, bounds.width() - 16, std::max(bounds.height(), 1e6));
     paintText(painter, text->text(), text->font(), qtColor(text->textColor()), box,
-              qtAlignment(text->alignment()), 0, 0, false);
+              qtAlignment(text->alignment()), 0, 0, TextPlacement::Top);
     return;
   }
 }
@@ -294,7 +431,7 @@ void ViewRenderer::paintPicture(QPainter& painter, const std::string& name, cons
 
 void ViewRenderer::paintText(QPainter& painter, const std::string& text, const Font& font,
                              QColor color, const QRectF& box, int alignment, int maxLines,
-                             double lineSpacing, bool centreVertically) {
+                             double lineSpacing, TextPlacement placement) {
   if (text.empty() || box.width() <= 0) return;
   QFont qfont = qtFont(font);
   QString content = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -303,7 +440,9 @@ void ViewRenderer::paintText(QPainter& painter, const std::string& text, const F
   if (maxLines == 1) {
     QFontMetricsF metrics(qfont);
     QString shown = metrics.elidedText(content.split('\n').value(0), Qt::ElideRight, box.width());
-    painter.drawText(box, alignment | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop), shown);
+    painter.drawText(
+        box, alignment | (placement == TextPlacement::Centred ? Qt::AlignVCenter : Qt::AlignTop),
+        shown);
     return;
   }
   content.replace(QLatin1Char('\n'),
@@ -326,7 +465,7 @@ void ViewRenderer::paintText(QPainter& painter, const std::string& text, const F
   }
   layout.endLayout();
   double height = lines > 0 ? y - lineSpacing : 0;
-  double top = centreVertically ? (box.height() - height) / 2 : 0;
+  double top = placement == TextPlacement::Centred ? (box.height() - height) / 2 : 0;
   layout.draw(&painter, {box.left(), box.top() + std::max(0.0, top)});
 }
 

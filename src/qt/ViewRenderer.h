@@ -5,12 +5,16 @@
 #include <QPainter>
 #include <QRectF>
 #include <QSizeF>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/AlertPresenter.h"
 #include "platform/Date.h"
 #include "platform/Font.h"
+#include "platform/Image.h"
 #include "toolkit/Application.h"
 #include "toolkit/View.h"
 
@@ -38,31 +42,64 @@ struct AlertLayout {
 // scaled, at each view's presentation values for running animations), then the keyboard
 // area while a text input edits, then the shown alert over a dimmed screen. Everything
 // is drawn in points; the painter's transform decides the pixel scale.
+//
+// Decoded pictures are converted for painting once, when first seen, and kept while the
+// picture lives.
 class ViewRenderer {
  public:
   static constexpr double kKeyboardAlpha = 0.92;
 
-  ViewRenderer(PictureSource& pictures, QString fontFamily);
+  explicit ViewRenderer(PictureSource& pictures);
 
   void paintWindow(QPainter& painter, Application& application, Date now);
   // The window drawn at `scale` pixels per point.
   QImage renderWindow(Application& application, double scale, Date now);
 
+  // What the window would show, in brief, so that a canvas repaints only when something
+  // changed. `digest` covers every value the renderer draws from; `moving` holds while
+  // something changes with time alone (an animation in progress, a turning spinner).
+  struct SceneState {
+    std::uint64_t digest = 0;
+    bool moving = false;
+  };
+  SceneState sceneState(Application& application, Date now);
+
   AlertLayout layoutAlert(const AlertRequest& alert) const;
   QFont qtFont(const Font& font) const;
 
+  // How many decoded pictures have been converted for painting so far.
+  std::size_t pictureConversions() const { return conversions_; }
+
  private:
+  class Digest;
+  // Where text sits in its box: centred from top to bottom (labels, fields, buttons) or
+  // from the top down (text views).
+  enum class TextPlacement { Centred, Top };
+  // A decoded picture in the form the painter draws fastest, with the serial of its
+  // conversion.
+  struct ConvertedPicture {
+    std::weak_ptr<const Image> source;
+    QImage image;
+    std::uint64_t serial = 0;
+  };
+  const ConvertedPicture& converted(const ImagePtr& image);
+  void forgetDeadPictures();
+  void digestView(Digest& digest, const View& view, Date now, bool& moving);
+
   void paintView(QPainter& painter, const View& view, Date now);
   void paintContent(QPainter& painter, const View& view, const QRectF& bounds);
   void paintPicture(QPainter& painter, const std::string& name, const QRectF& target);
   void paintText(QPainter& painter, const std::string& text, const Font& font, QColor color,
                  const QRectF& box, int alignment, int maxLines, double lineSpacing,
-                 bool centreVertically);
+                 TextPlacement placement);
   void paintKeyboard(QPainter& painter);
   void paintAlert(QPainter& painter, const AlertRequest& alert);
 
   PictureSource& pictures_;
-  QString fontFamily_;
+  // By the picture's address; the weak pointer tells a picture from a later one that
+  // happens to get the same address.
+  std::map<const Image*, ConvertedPicture> converted_;
+  std::size_t conversions_ = 0;
 };
 
 }  // namespace kavro

@@ -228,7 +228,7 @@ int run(int argc, char** argv, const ShellOptions& options) {
 
   ArtworkLibrary artwork;
   ArtworkPictureSource pictures(artwork);
-  ViewRenderer renderer(pictures, QtTextMeasurer::kFamily);
+  ViewRenderer renderer(pictures);
 
   ScreenContext context{app, store, http, *loop};
   context.imageCache = &imageCache;

@@ -14,7 +14,7 @@ std::optional<JsonError> JsonError::underlying() const {
   return JsonError(trace_, index_ - 1);
 }
 
-void JsonBase::addErrorWithCode(int code, std::string description) {
+void JsonBase::addErrorWithCode(JsonErrorCode code, std::string description) {
   trace_.push_back(JsonErrorEntry{code, std::move(description)});
 }
 

@@ -26,7 +26,7 @@ class JsonBase {
   bool hasErrors() const { return !trace_.empty(); }
   std::optional<JsonError> lastError() const;
 
-  void addErrorWithCode(int code, std::string description);
+  void addErrorWithCode(JsonErrorCode code, std::string description);
   void clearErrorTrace() { trace_.clear(); }
 
  protected:

@@ -9,9 +9,32 @@
 
 namespace kavro {
 
+// What went wrong in the JSON codec. The numbers are part of the codec's traces (logged
+// and compared as "CODE MESSAGE" lines) and stay as they are.
+enum class JsonErrorCode : int {
+  None = 0,
+  Unsupported = 1,       // a value the writer cannot write
+  BadNumber = 2,         // a malformed number
+  UnexpectedToken = 3,   // something other than what the grammar expects here
+  NotJson = 4,           // a fragment where a document is wanted, or no JSON type at all
+  ControlCharacter = 5,  // an unescaped control character in a string
+  BrokenUnicode = 6,     // a bad \u escape or surrogate pair
+  NestedTooDeep = 7,     // past the nesting limit
+  IllegalEscape = 8,     // a backslash before a letter that escapes nothing
+  TrailingComma = 9,     // a comma before the closing bracket or brace
+  TrailingGarbage = 10,  // more after a complete document
+  EndOfInput = 11,       // the input ends inside a value
+  NoInput = 12,          // no input at all
+};
+
+// The code's number, as traces show it.
+constexpr int errorNumber(JsonErrorCode code) {
+  return static_cast<int>(code);
+}
+
 // One entry of a codec's error trace.
 struct JsonErrorEntry {
-  int code = 0;
+  JsonErrorCode code = JsonErrorCode::None;
   std::string description;
   friend bool operator==(const JsonErrorEntry&, const JsonErrorEntry&) = default;
 };
@@ -29,7 +52,7 @@ class JsonError {
       : trace_(std::move(trace)), index_(index) {}
 
   std::string_view domain() const { return kDomain; }
-  int code() const { return trace_ ? (*trace_)[index_].code : 0; }
+  JsonErrorCode code() const { return trace_ ? (*trace_)[index_].code : JsonErrorCode::None; }
   const std::string& description() const;
   // The error before this one in its trace; nothing for the first.
   std::optional<JsonError> underlying() const;

@@ -75,7 +75,7 @@ Json JsonParser::fragmentWithString(const std::string& text) {
 Json JsonParser::fragmentWithString(const char* text) {
   clearErrorTrace();
   if (!text) {
-    addErrorWithCode(12, "Input was 'nil'");
+    addErrorWithCode(JsonErrorCode::NoInput, "Input was 'nil'");
     return {};
   }
   return parse(text, std::strlen(text));
@@ -91,7 +91,7 @@ Json JsonParser::objectWithString(const char* text) {
 
 Json JsonParser::requireContainer(Json value) {
   if (value.isAbsent() || value.isArray() || value.isObject()) return value;
-  addErrorWithCode(4, "Valid fragment, but not JSON");
+  addErrorWithCode(JsonErrorCode::NotJson, "Valid fragment, but not JSON");
   return {};
 }
 
@@ -110,7 +110,7 @@ Json JsonParser::parse(const char* input, std::size_t length) {
   if (ok) {
     skipWhitespace();
     if (*c_) {
-      addErrorWithCode(10, "Garbage after JSON");
+      addErrorWithCode(JsonErrorCode::TrailingGarbage, "Garbage after JSON");
       ok = false;
     }
   }
@@ -122,7 +122,7 @@ Json JsonParser::parse(const char* input, std::size_t length) {
       ok ? (c_ >= end || isValidUtf8(c_, end)) : (!invalidUtf8_ && isValidUtf8(input, end));
   if (!valid) {
     clearErrorTrace();
-    addErrorWithCode(12, "Input was 'nil'");
+    addErrorWithCode(JsonErrorCode::NoInput, "Input was 'nil'");
     ok = false;
   }
   releaseScratch();
@@ -170,7 +170,7 @@ void JsonParser::skipWhitespace() {
   while (kWhitespace[static_cast<unsigned char>(*c_)]) ++c_;
 }
 
-void JsonParser::fail(int code, std::string description, std::size_t frames) {
+void JsonParser::fail(JsonErrorCode code, std::string description, std::size_t frames) {
   addErrorWithCode(code, std::move(description));
   addContext(frames);
 }
@@ -180,9 +180,10 @@ void JsonParser::addContext(std::size_t frames) {
   for (std::size_t i = frames; i-- > 0;) {
     const Frame& f = frames_[i];
     if (f.isObject) {
-      addErrorWithCode(3, "Object value expected for key: " + members_[f.pending].first);
+      addErrorWithCode(JsonErrorCode::UnexpectedToken,
+                       "Object value expected for key: " + members_[f.pending].first);
     } else {
-      addErrorWithCode(3, "Expected value while parsing array");
+      addErrorWithCode(JsonErrorCode::UnexpectedToken, "Expected value while parsing array");
     }
   }
 }
@@ -191,7 +192,7 @@ bool JsonParser::enterContainer(bool isObject) {
   ++depth_;
   unsigned limit = maxDepth_ != 0 ? maxDepth_ : kSafetyDepthLimit;
   if (depth_ > limit) {
-    fail(7, "Nested too deep", frames_.size());
+    fail(JsonErrorCode::NestedTooDeep, "Nested too deep", frames_.size());
     return false;
   }
   frames_.push_back(Frame{isObject, isObject ? members_.size() : elements_.size(), 0});
@@ -252,7 +253,7 @@ bool JsonParser::scanDocument(Json& result) {
       }
       case State::ArrayNext: {
         if (!*c_) {
-          fail(11, "End of input while parsing array", frames_.size() - 1);
+          fail(JsonErrorCode::EndOfInput, "End of input while parsing array", frames_.size() - 1);
           return false;
         }
         skipWhitespace();
@@ -267,7 +268,7 @@ bool JsonParser::scanDocument(Json& result) {
       }
       case State::ObjectNext: {
         if (!*c_) {
-          fail(11, "End of input while parsing object", frames_.size() - 1);
+          fail(JsonErrorCode::EndOfInput, "End of input while parsing object", frames_.size() - 1);
           return false;
         }
         skipWhitespace();
@@ -278,19 +279,20 @@ bool JsonParser::scanDocument(Json& result) {
           break;
         }
         if (*c_ != '"') {
-          fail(3, "Object key string expected", frames_.size() - 1);
+          fail(JsonErrorCode::UnexpectedToken, "Object key string expected", frames_.size() - 1);
           return false;
         }
         ++c_;
         frames_.back().pending = members_.size();
         std::string& key = members_.emplace_back().first;
         if (!scanString(key)) {
-          fail(3, "Object key string expected", frames_.size() - 1);
+          fail(JsonErrorCode::UnexpectedToken, "Object key string expected", frames_.size() - 1);
           return false;
         }
         skipWhitespace();
         if (*c_ != ':') {
-          fail(3, "Expected ':' separating key and value", frames_.size() - 1);
+          fail(JsonErrorCode::UnexpectedToken, "Expected ':' separating key and value",
+               frames_.size() - 1);
           return false;
         }
         ++c_;
@@ -309,7 +311,7 @@ bool JsonParser::scanDocument(Json& result) {
       skipWhitespace();
       if (*c_ == close) {
         fail(
-            9,
+            JsonErrorCode::TrailingComma,
             inObject ? "Trailing comma disallowed in object" : "Trailing comma disallowed in array",
             frames_.size() - 1);
         return false;
@@ -331,7 +333,7 @@ bool JsonParser::scanScalar(Json& value) {
         value.value_.emplace<bool>(true);
         return true;
       }
-      addErrorWithCode(3, "Expected 'true'");
+      addErrorWithCode(JsonErrorCode::UnexpectedToken, "Expected 'true'");
       return false;
     case 'f':
       if (c_[1] == 'a' && c_[2] == 'l' && c_[3] == 's' && c_[4] == 'e') {
@@ -339,7 +341,7 @@ bool JsonParser::scanScalar(Json& value) {
         value.value_.emplace<bool>(false);
         return true;
       }
-      addErrorWithCode(3, "Expected 'false'");
+      addErrorWithCode(JsonErrorCode::UnexpectedToken, "Expected 'false'");
       return false;
     case 'n':
       if (c_[1] == 'u' && c_[2] == 'l' && c_[3] == 'l') {
@@ -347,17 +349,17 @@ bool JsonParser::scanScalar(Json& value) {
         value.value_.emplace<Json::Null>();
         return true;
       }
-      addErrorWithCode(3, "Expected 'null'");
+      addErrorWithCode(JsonErrorCode::UnexpectedToken, "Expected 'null'");
       return false;
     case '+':
-      addErrorWithCode(2, "Leading + disallowed in number");
+      addErrorWithCode(JsonErrorCode::BadNumber, "Leading + disallowed in number");
       return false;
     case '\0':
-      addErrorWithCode(11, "Unexpected end of string");
+      addErrorWithCode(JsonErrorCode::EndOfInput, "Unexpected end of string");
       return false;
     default:
       if (*c_ == '-' || isDigit(*c_)) return scanNumber(value);
-      addErrorWithCode(3, "Unrecognised leading character");
+      addErrorWithCode(JsonErrorCode::UnexpectedToken, "Unrecognised leading character");
       return false;
   }
 }
@@ -369,14 +371,14 @@ bool JsonParser::scanNumber(Json& value) {
     number.setNegative();
     ++p;
     if (!isDigit(*p)) {
-      addErrorWithCode(2, "No digits after initial minus");
+      addErrorWithCode(JsonErrorCode::BadNumber, "No digits after initial minus");
       return false;
     }
   }
   if (*p == '0') {
     ++p;
     if (isDigit(*p)) {
-      addErrorWithCode(2, "Leading 0 disallowed in number");
+      addErrorWithCode(JsonErrorCode::BadNumber, "Leading 0 disallowed in number");
       return false;
     }
   } else {
@@ -385,7 +387,7 @@ bool JsonParser::scanNumber(Json& value) {
   if (*p == '.') {
     ++p;
     if (!isDigit(*p)) {
-      addErrorWithCode(2, "No digits after decimal point");
+      addErrorWithCode(JsonErrorCode::BadNumber, "No digits after decimal point");
       return false;
     }
     while (isDigit(*p)) number.addFractionDigit(*p++ - '0');
@@ -397,7 +399,7 @@ bool JsonParser::scanNumber(Json& value) {
       ++p;
     }
     if (!isDigit(*p)) {
-      addErrorWithCode(2, "No digits after exponent");
+      addErrorWithCode(JsonErrorCode::BadNumber, "No digits after exponent");
       return false;
     }
     while (isDigit(*p)) number.addExponentDigit(*p++ - '0');
@@ -405,7 +407,7 @@ bool JsonParser::scanNumber(Json& value) {
   c_ = p;
   std::optional<Decimal> decimal = number.result();
   if (!decimal) {
-    addErrorWithCode(2, "Failed creating decimal instance");
+    addErrorWithCode(JsonErrorCode::BadNumber, "Failed creating decimal instance");
     return false;
   }
   value.value_.emplace<Decimal>(*decimal);
@@ -441,7 +443,8 @@ bool JsonParser::scanString(std::string& out) {
       return true;
     }
     if (ch < 0x20) {
-      addErrorWithCode(5, hexMessage("Unescaped control character '0x%x'", ch));
+      addErrorWithCode(JsonErrorCode::ControlCharacter,
+                       hexMessage("Unescaped control character '0x%x'", ch));
       return false;
     }
     // A backslash: the escape letter decides. A text with escapes is built in pieces;
@@ -488,12 +491,13 @@ bool JsonParser::scanString(std::string& out) {
           }
           letter = *decoded;
         }
-        addErrorWithCode(8, hexMessage("Illegal escape sequence '0x%x'", letter));
+        addErrorWithCode(JsonErrorCode::IllegalEscape,
+                         hexMessage("Illegal escape sequence '0x%x'", letter));
         return false;
       }
     }
     if (!*c_) {
-      addErrorWithCode(11, "Unexpected EOF while parsing string");
+      addErrorWithCode(JsonErrorCode::EndOfInput, "Unexpected EOF while parsing string");
       return false;
     }
   }
@@ -504,7 +508,7 @@ bool JsonParser::scanHexQuad(unsigned& value) {
   for (int i = 0; i < 4; ++i) {
     int digit = hexValue(*c_);
     if (digit < 0) {
-      addErrorWithCode(6, "Missing hex digit in quad");
+      addErrorWithCode(JsonErrorCode::BrokenUnicode, "Missing hex digit in quad");
       return false;
     }
     value = value * 16 + static_cast<unsigned>(digit);
@@ -515,8 +519,8 @@ bool JsonParser::scanHexQuad(unsigned& value) {
 
 bool JsonParser::scanUnicodeEscape(std::string& out) {
   auto broken = [this](const char* reason) {
-    if (reason) addErrorWithCode(6, reason);
-    addErrorWithCode(6, "Broken unicode character");
+    if (reason) addErrorWithCode(JsonErrorCode::BrokenUnicode, reason);
+    addErrorWithCode(JsonErrorCode::BrokenUnicode, "Broken unicode character");
     return false;
   };
   unsigned hi = 0;

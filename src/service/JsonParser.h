@@ -59,7 +59,7 @@ class JsonParser : public JsonBase {
   void skipWhitespace();
   // Adds an error, then the context error of each of the innermost `frames` open
   // containers, innermost first, as a recursive parser returning through them would.
-  void fail(int code, std::string description, std::size_t frames);
+  void fail(JsonErrorCode code, std::string description, std::size_t frames);
   void addContext(std::size_t frames);
   void borrowScratch();
   void releaseScratch();

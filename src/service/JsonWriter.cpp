@@ -24,7 +24,7 @@ const char* kindName(JsonKind kind) {
 std::optional<std::string> JsonWriter::stringWithObject(const Json& value) {
   clearErrorTrace();
   if (!value.isObject() && !value.isArray()) {
-    addErrorWithCode(4, "Not valid type for JSON");
+    addErrorWithCode(JsonErrorCode::NotJson, "Not valid type for JSON");
     return std::nullopt;
   }
   return stringWithFragment(value);
@@ -117,7 +117,7 @@ bool JsonWriter::write(const Json& root, std::string& out) {
       case JsonKind::Object: {
         ++depth_;
         if (maxDepth_ != 0 && depth_ > maxDepth_) {
-          addErrorWithCode(7, "Nested too deep");
+          addErrorWithCode(JsonErrorCode::NestedTooDeep, "Nested too deep");
           return false;
         }
         Frame frame{&value, 0, {}};
@@ -136,7 +136,8 @@ bool JsonWriter::write(const Json& root, std::string& out) {
       }
       default:
         addErrorWithCode(
-            1, std::string("JSON serialisation not supported for ") + kindName(value.kind()));
+            JsonErrorCode::Unsupported,
+            std::string("JSON serialisation not supported for ") + kindName(value.kind()));
         return false;
     }
   };
@@ -148,7 +149,8 @@ bool JsonWriter::write(const Json& root, std::string& out) {
       if (!f.container->isObject()) continue;
       const JsonObject::Member* member =
           sortKeys_ ? f.order[f.next - 1] : &f.container->members().memberList()[f.next - 1];
-      addErrorWithCode(1, "Unsupported value for key " + member->first + " in object");
+      addErrorWithCode(JsonErrorCode::Unsupported,
+                       "Unsupported value for key " + member->first + " in object");
     }
   };
 

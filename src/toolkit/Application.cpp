@@ -17,15 +17,15 @@ Application::Application(MainLoop& loop, UrlOpener* urlOpener)
 Application::~Application() {
   // Screens may outlive the application (tests hold them); their views go back to them
   // before the window is destroyed.
-  firstResponder_ = nullptr;
+  firstResponder_.reset();
   for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) (*it)->reclaimView();
   if (root_) root_->reclaimView();
   modals_.clear();
   root_.reset();
 }
 
-void Application::afterDelay(bool animated, std::function<void()> work) {
-  if (!animated) {
+void Application::afterDelay(Animated animated, std::function<void()> work) {
+  if (animated == Animated::No) {
     work();
     return;
   }
@@ -37,17 +37,17 @@ void Application::afterDelay(bool animated, std::function<void()> work) {
 
 void Application::setRootViewController(std::shared_ptr<ViewController> root) {
   if (root_) {
-    root_->beginAppearance(false, false);
+    root_->beginAppearance(false, Animated::No);
     root_->reclaimView();
-    root_->endAppearance(false, false);
+    root_->endAppearance(false, Animated::No);
   }
   root_ = std::move(root);
   if (!root_) return;
   View* view = root_->view();
   view->setFrame(window_->bounds());
   if (root_->ownedView_) window_->insertSubview(std::move(root_->ownedView_), 0);
-  root_->beginAppearance(true, false);
-  root_->endAppearance(true, false);
+  root_->beginAppearance(true, Animated::No);
+  root_->endAppearance(true, Animated::No);
 }
 
 ViewController* Application::topLevelViewController() const {
@@ -85,7 +85,7 @@ const Application::SegueEntry* Application::segue(std::string_view identifier) c
   return it == segues_.end() ? nullptr : &it->second;
 }
 
-void Application::presentModal(std::shared_ptr<ViewController> screen, bool animated,
+void Application::presentModal(std::shared_ptr<ViewController> screen, Animated animated,
                                std::function<void()> completion) {
   std::shared_ptr<ViewController> covered = modals_.empty() ? root_ : modals_.back();
   modals_.push_back(screen);
@@ -99,7 +99,7 @@ void Application::presentModal(std::shared_ptr<ViewController> screen, bool anim
   });
 }
 
-void Application::dismissModal(std::shared_ptr<ViewController> screen, bool animated,
+void Application::dismissModal(std::shared_ptr<ViewController> screen, Animated animated,
                                std::function<void()> completion) {
   auto it = std::find(modals_.begin(), modals_.end(), screen);
   if (it == modals_.end()) return;
@@ -139,12 +139,10 @@ void Application::didBecomeActive() {
 bool Application::setFirstResponder(TextInput* input) {
   TextInput* old = firstResponder();
   if (old == input) return true;
-  firstResponder_ = nullptr;
-  firstResponderAlive_.reset();
+  firstResponder_.reset();
   if (old) old->didEndEditing();
   if (input) {
-    firstResponder_ = input;
-    firstResponderAlive_ = input->inputView().lifetime();
+    firstResponder_ = WeakViewPtr<TextInput>(input, input->inputView());
     input->didBeginEditing();
     keyboardWillShow_.send(keyboardFrame());
   } else {
@@ -166,12 +164,11 @@ void Application::touchBegan(Point location) {
   touch_.active = true;
   touch_.start = location;
   touch_.view = hit;
-  touch_.viewAlive = hit->lifetime();
   bool keepsOwn = hit->keepsTouchesFromAncestors();
   for (View* v = hit; v; v = v->superview()) {
     if (v != hit && keepsOwn) break;
     for (const auto& recognizer : v->gestureRecognizers()) {
-      if (recognizer->isEnabled()) touch_.recognizers.push_back({recognizer.get(), v->lifetime()});
+      if (recognizer->isEnabled()) touch_.recognizers.emplace_back(recognizer.get(), *v);
     }
   }
   if (!hit->claimsDrags()) {
@@ -180,38 +177,36 @@ void Application::touchBegan(Point location) {
       if (scroll && scroll->isScrollEnabled() &&
           (scroll->canScrollVertically() || scroll->canScrollHorizontally())) {
         touch_.scrollView = scroll;
-        touch_.scrollViewAlive = scroll->lifetime();
         break;
       }
     }
   }
   Touch touch = makeTouch(location);
-  for (const auto& tracked : std::vector<TrackedRecognizer>(touch_.recognizers)) {
-    if (!tracked.viewAlive.expired()) tracked.recognizer->touchBegan(touch, loop_);
+  for (const auto& recognizer : std::vector(touch_.recognizers)) {
+    if (recognizer) recognizer->touchBegan(touch, loop_);
   }
-  if (!touch_.viewAlive.expired()) touch_.view->touchesBegan(touch);
+  if (touch_.view) touch_.view->touchesBegan(touch);
 }
 
 void Application::cancelTouchInView() {
   Touch touch = makeTouch(touch_.start);
   auto recognizers = std::move(touch_.recognizers);
   touch_.recognizers.clear();
-  for (const auto& tracked : recognizers) {
-    if (!tracked.viewAlive.expired()) tracked.recognizer->touchCancelled();
+  for (const auto& recognizer : recognizers) {
+    if (recognizer) recognizer->touchCancelled();
   }
-  if (touch_.view && !touch_.viewAlive.expired()) touch_.view->touchesCancelled(touch);
-  touch_.view = nullptr;
+  if (touch_.view) touch_.view->touchesCancelled(touch);
+  touch_.view.reset();
 }
 
 void Application::touchMoved(Point location) {
   if (!touch_.active) return;
   Touch touch = makeTouch(location);
-  bool scrollAlive = touch_.scrollView && !touch_.scrollViewAlive.expired();
   if (touch_.scrolling) {
-    if (scrollAlive) touch_.scrollView->moveDrag(location, touch.timestamp);
+    if (touch_.scrollView) touch_.scrollView->moveDrag(location, touch.timestamp);
     return;
   }
-  if (scrollAlive) {
+  if (touch_.scrollView) {
     double dx = location.x - touch_.start.x, dy = location.y - touch_.start.y;
     bool vertical =
         std::abs(dy) > ScrollView::kDragThreshold && touch_.scrollView->canScrollVertically();
@@ -226,10 +221,10 @@ void Application::touchMoved(Point location) {
       return;
     }
   }
-  for (const auto& tracked : std::vector<TrackedRecognizer>(touch_.recognizers)) {
-    if (!tracked.viewAlive.expired()) tracked.recognizer->touchMoved(touch);
+  for (const auto& recognizer : std::vector(touch_.recognizers)) {
+    if (recognizer) recognizer->touchMoved(touch);
   }
-  if (touch_.view && !touch_.viewAlive.expired()) touch_.view->touchesMoved(touch);
+  if (touch_.view) touch_.view->touchesMoved(touch);
 }
 
 void Application::touchEnded(Point location) {
@@ -238,20 +233,20 @@ void Application::touchEnded(Point location) {
   touch_ = TouchState{};
   Touch touch = makeTouch(location);
   if (state.scrolling) {
-    if (!state.scrollViewAlive.expired()) state.scrollView->endDrag(location, touch.timestamp);
+    if (state.scrollView) state.scrollView->endDrag(location, touch.timestamp);
     return;
   }
   bool cancelInView = false;
-  for (const auto& tracked : state.recognizers) {
-    if (tracked.viewAlive.expired()) continue;
-    tracked.recognizer->touchEnded(touch, loop_);
-    if (!tracked.viewAlive.expired() &&
-        tracked.recognizer->state() == GestureRecognizer::State::Recognized &&
-        tracked.recognizer->cancelsTouchesInView()) {
+  for (const auto& recognizer : state.recognizers) {
+    if (!recognizer) continue;
+    recognizer->touchEnded(touch, loop_);
+    // The recognizer's action may have closed the screen it sits on.
+    if (recognizer && recognizer->state() == GestureRecognizer::State::Recognized &&
+        recognizer->cancelsTouchesInView()) {
       cancelInView = true;
     }
   }
-  if (!state.view || state.viewAlive.expired()) return;
+  if (!state.view) return;
   if (cancelInView) {
     state.view->touchesCancelled(touch);
   } else {
@@ -264,7 +259,7 @@ void Application::touchCancelled() {
   if (touch_.scrolling) {
     TouchState state = std::move(touch_);
     touch_ = TouchState{};
-    if (!state.scrollViewAlive.expired()) state.scrollView->cancelDrag();
+    if (state.scrollView) state.scrollView->cancelDrag();
     return;
   }
   cancelTouchInView();

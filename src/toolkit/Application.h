@@ -13,6 +13,7 @@
 #include "platform/UrlOpener.h"
 #include "toolkit/Signal.h"
 #include "toolkit/ViewController.h"
+#include "toolkit/WeakViewPtr.h"
 #include "toolkit/Window.h"
 
 namespace kavro {
@@ -88,9 +89,7 @@ class Application : public AlertPresenter {
   Subscription subscribeKeyboardWillHide(std::function<void()> listener) {
     return keyboardWillHide_.subscribe(std::move(listener));
   }
-  TextInput* firstResponder() const {
-    return firstResponderAlive_.expired() ? nullptr : firstResponder_;
-  }
+  TextInput* firstResponder() const { return firstResponder_.get(); }
   // Makes `input` the first responder (nullptr: none), ending the editing of the one
   // before. The keyboard notices go out accordingly.
   bool setFirstResponder(TextInput* input);
@@ -117,24 +116,20 @@ class Application : public AlertPresenter {
 
  private:
   friend class ViewController;
-  void presentModal(std::shared_ptr<ViewController> screen, bool animated,
+  void presentModal(std::shared_ptr<ViewController> screen, Animated animated,
                     std::function<void()> completion);
-  void dismissModal(std::shared_ptr<ViewController> screen, bool animated,
+  void dismissModal(std::shared_ptr<ViewController> screen, Animated animated,
                     std::function<void()> completion);
-  void afterDelay(bool animated, std::function<void()> work);
+  void afterDelay(Animated animated, std::function<void()> work);
 
-  struct TrackedRecognizer {
-    GestureRecognizer* recognizer;
-    std::weak_ptr<void> viewAlive;
-  };
+  // A touch in progress: the views it concerns may go while the finger is down.
   struct TouchState {
     bool active = false;
     Point start;
-    View* view = nullptr;
-    std::weak_ptr<void> viewAlive;
-    std::vector<TrackedRecognizer> recognizers;
-    ScrollView* scrollView = nullptr;
-    std::weak_ptr<void> scrollViewAlive;
+    WeakViewPtr<View> view;
+    // Each tied to the view it is attached to.
+    std::vector<WeakViewPtr<GestureRecognizer>> recognizers;
+    WeakViewPtr<ScrollView> scrollView;
     bool scrolling = false;
   };
   Touch makeTouch(Point location) const { return {location, loop_.now()}; }
@@ -150,8 +145,7 @@ class Application : public AlertPresenter {
   Signal<> becameActive_;
   Signal<Rect> keyboardWillShow_;
   Signal<> keyboardWillHide_;
-  TextInput* firstResponder_ = nullptr;
-  std::weak_ptr<void> firstResponderAlive_;
+  WeakViewPtr<TextInput> firstResponder_;
   int badge_ = 0;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   TouchState touch_;

@@ -26,7 +26,7 @@ void NavigationController::loadView() {
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> screen,
-                                              bool animated) {
+                                              Animated animated) {
   if (!screen) return;
   if (transitioning_) {
     pending_.push_back([this, screen, animated] { pushViewController(screen, animated); });
@@ -37,7 +37,7 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> sc
   transition(std::move(stack), animated);
 }
 
-void NavigationController::popViewController(bool animated) {
+void NavigationController::popViewController(Animated animated) {
   if (transitioning_) {
     pending_.push_back([this, animated] { popViewController(animated); });
     return;
@@ -46,7 +46,7 @@ void NavigationController::popViewController(bool animated) {
   transition({stack_.begin(), stack_.end() - 1}, animated);
 }
 
-void NavigationController::popToIndex(std::size_t index, bool animated) {
+void NavigationController::popToIndex(std::size_t index, Animated animated) {
   if (transitioning_) {
     pending_.push_back([this, index, animated] { popToIndex(index, animated); });
     return;
@@ -55,7 +55,7 @@ void NavigationController::popToIndex(std::size_t index, bool animated) {
   transition({stack_.begin(), stack_.begin() + static_cast<std::ptrdiff_t>(index) + 1}, animated);
 }
 
-void NavigationController::popToViewController(const ViewController* screen, bool animated) {
+void NavigationController::popToViewController(const ViewController* screen, Animated animated) {
   if (transitioning_) {
     pending_.push_back([this, screen, animated] { popToViewController(screen, animated); });
     return;
@@ -66,7 +66,7 @@ void NavigationController::popToViewController(const ViewController* screen, boo
 }
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> screens,
-                                              bool animated) {
+                                              Animated animated) {
   if (transitioning_) {
     pending_.push_back([this, screens, animated] { setViewControllers(screens, animated); });
     return;
@@ -76,7 +76,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 }
 
 void NavigationController::transition(std::vector<std::shared_ptr<ViewController>> stack,
-                                      bool animated) {
+                                      Animated animated) {
   transitioning_ = true;
   std::shared_ptr<ViewController> oldTop = stack_.empty() ? nullptr : stack_.back();
   std::shared_ptr<ViewController> newTop = stack.back();
@@ -111,7 +111,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     transitioning_ = false;
     runPending();
   };
-  if (!animated) {
+  if (animated == Animated::No) {
     finish();
     return;
   }

@@ -29,20 +29,20 @@ class NavigationController : public ViewController {
   std::size_t size() const { return stack_.size(); }
   bool isTransitioning() const { return transitioning_; }
 
-  void pushViewController(std::shared_ptr<ViewController> screen, bool animated);
+  void pushViewController(std::shared_ptr<ViewController> screen, Animated animated);
   // Pops the top screen (never the last one).
-  void popViewController(bool animated);
+  void popViewController(Animated animated);
   // Pops to the screen at `index` from the bottom (0 the root).
-  void popToIndex(std::size_t index, bool animated);
-  void popToViewController(const ViewController* screen, bool animated);
-  void popToRootViewController(bool animated) { popToIndex(0, animated); }
-  void setViewControllers(std::vector<std::shared_ptr<ViewController>> screens, bool animated);
+  void popToIndex(std::size_t index, Animated animated);
+  void popToViewController(const ViewController* screen, Animated animated);
+  void popToRootViewController(Animated animated) { popToIndex(0, animated); }
+  void setViewControllers(std::vector<std::shared_ptr<ViewController>> screens, Animated animated);
 
   void loadView() override;
   ViewController* shownChild() const override { return topViewController(); }
 
  private:
-  void transition(std::vector<std::shared_ptr<ViewController>> stack, bool animated);
+  void transition(std::vector<std::shared_ptr<ViewController>> stack, Animated animated);
   void runPending();
 
   std::vector<std::shared_ptr<ViewController>> stack_;

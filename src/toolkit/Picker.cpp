@@ -33,15 +33,15 @@ void Picker::setTitles(std::vector<std::string> titles) {
   layoutRows();
 }
 
-void Picker::selectRow(int row, bool animated) {
+void Picker::selectRow(int row, Animated animated) {
   if (row < 0 || row >= numberOfRows()) return;
   showRow(row, animated);
 }
 
-void Picker::showRow(int row, bool animated) {
+void Picker::showRow(int row, Animated animated) {
   selectedRow_ = row;
   Application* app = application();
-  if (animated && app) {
+  if (animated == Animated::Yes && app) {
     Animation::animate(app->mainLoop(), Animation::kMove, [this] { layoutRows(); });
   } else {
     layoutRows();
@@ -88,7 +88,7 @@ void Picker::touchesBegan(const Touch& touch) {
 
 void Picker::touchesMoved(const Touch& touch) {
   if (!tracking_ || titles_.empty()) return;
-  showRow(rowForDragTo(touch.location), false);
+  showRow(rowForDragTo(touch.location), Animated::No);
 }
 
 void Picker::touchesEnded(const Touch& touch) {
@@ -99,9 +99,9 @@ void Picker::touchesEnded(const Touch& touch) {
   if (std::hypot(travel.x, travel.y) <= kTapMovement) {
     // A tap: the wheel turns to the row tapped, if there is one.
     int row = rowAtY(convertPointFrom(touch.location, nullptr).y);
-    if (row >= 0 && row < numberOfRows()) showRow(row, true);
+    if (row >= 0 && row < numberOfRows()) showRow(row, Animated::Yes);
   } else {
-    showRow(rowForDragTo(touch.location), false);
+    showRow(rowForDragTo(touch.location), Animated::No);
   }
   finishTouch(selectedRow_);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Animated.h"
 #include "toolkit/View.h"
 
 namespace kavro {
@@ -41,7 +42,7 @@ class Picker : public View {
 
   int selectedRow() const { return selectedRow_; }
   // A row outside the rows is ignored. Animated, the wheel turns to it.
-  void selectRow(int row, bool animated = false);
+  void selectRow(int row, Animated animated = Animated::No);
 
   // The row whose slot holds `y` (picker coordinates), whether or not such a row exists.
   int rowAtY(double y) const;
@@ -62,7 +63,7 @@ class Picker : public View {
 
  private:
   void layoutRows();
-  void showRow(int row, bool animated);
+  void showRow(int row, Animated animated);
   // The selection a drag from the touch's start to `location` (window points) makes.
   int rowForDragTo(Point location) const;
   void finishTouch(int row);

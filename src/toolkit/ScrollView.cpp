@@ -5,6 +5,7 @@
 
 #include "toolkit/Animation.h"
 #include "toolkit/Application.h"
+#include "toolkit/WeakViewPtr.h"
 
 namespace kavro {
 
@@ -35,16 +36,16 @@ bool ScrollView::canScrollHorizontally() const {
   return maximumContentOffset().x > minimumContentOffset().x;
 }
 
-void ScrollView::setContentOffset(Point offset, bool animated) {
+void ScrollView::setContentOffset(Point offset, Animated animated) {
   Application* app = application();
-  if (!animated || !app) {
+  if (animated == Animated::No || !app) {
     setBoundsOrigin(offset);
     return;
   }
   Animation::animate(
       app->mainLoop(), kScrollAnimation, [&] { setBoundsOrigin(offset); },
-      [this, alive = lifetime()](bool) {
-        if (!alive.expired() && delegate_) delegate_->scrollViewDidEndScrollingAnimation(*this);
+      [self = WeakViewPtr(this)](bool) {
+        if (self && self->delegate_) self->delegate_->scrollViewDidEndScrollingAnimation(*self);
       });
 }
 
@@ -53,7 +54,7 @@ void ScrollView::boundsOriginDidChange() {
   if (delegate_) delegate_->scrollViewDidScroll(*this);
 }
 
-void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
+void ScrollView::scrollRectToVisible(const Rect& rect, Animated animated) {
   Point offset = contentOffset();
   if (rect.minY() < offset.y) offset.y = rect.minY();
   if (rect.maxY() > offset.y + frame().height()) offset.y = rect.maxY() - frame().height();
@@ -117,10 +118,10 @@ void ScrollView::endDrag(Point location, Date when, std::optional<Point> velocit
   }
   Animation::animate(
       app->mainLoop(), kScrollAnimation, [&] { setBoundsOrigin(target); },
-      [this, alive = lifetime()](bool) {
-        if (alive.expired() || !decelerating_) return;
-        decelerating_ = false;
-        if (delegate_) delegate_->scrollViewDidEndDecelerating(*this);
+      [self = WeakViewPtr(this)](bool) {
+        if (!self || !self->decelerating_) return;
+        self->decelerating_ = false;
+        if (self->delegate_) self->delegate_->scrollViewDidEndDecelerating(*self);
       });
 }
 
@@ -129,7 +130,7 @@ void ScrollView::setZoomScaleLimits(double minimum, double maximum) {
   maximumZoom_ = std::max(minimum, maximum);
 }
 
-void ScrollView::setZoomScale(double scale, bool animated) {
+void ScrollView::setZoomScale(double scale, Animated animated) {
   scale = std::clamp(scale, minimumZoom_, maximumZoom_);
   View* target = delegate_ ? delegate_->viewForZoomingInScrollView(*this) : nullptr;
   if (!target) return;
@@ -145,7 +146,7 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     setContentSize({base.width * scale, base.height * scale});
   };
   Application* app = application();
-  if (animated && app) {
+  if (animated == Animated::Yes && app) {
     Animation::animate(app->mainLoop(), kScrollAnimation, apply);
   } else {
     apply();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "toolkit/Animated.h"
 #include "toolkit/View.h"
 
 namespace kavro {
@@ -56,7 +57,7 @@ class ScrollView : public View {
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size size);
   Point contentOffset() const { return boundsOrigin(); }
-  void setContentOffset(Point offset, bool animated = false);
+  void setContentOffset(Point offset, Animated animated = Animated::No);
   EdgeInsets contentInset() const { return inset_; }
   void setContentInset(EdgeInsets inset) { inset_ = inset; }
 
@@ -78,7 +79,7 @@ class ScrollView : public View {
   bool canScrollHorizontally() const;
 
   // Scrolls as little as needed to show `rect` (content coordinates).
-  void scrollRectToVisible(const Rect& rect, bool animated);
+  void scrollRectToVisible(const Rect& rect, Animated animated);
 
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
@@ -96,7 +97,7 @@ class ScrollView : public View {
   double maximumZoomScale() const { return maximumZoom_; }
   void setZoomScaleLimits(double minimum, double maximum);
   double zoomScale() const { return zoom_; }
-  void setZoomScale(double scale, bool animated = false);
+  void setZoomScale(double scale, Animated animated = Animated::No);
 
  protected:
   void boundsOriginDidChange() override;

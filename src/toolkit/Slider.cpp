@@ -45,10 +45,10 @@ void Slider::setMaximumValue(double maximum) {
   setValue(value_);
 }
 
-void Slider::setValue(double value, bool animated) {
+void Slider::setValue(double value, Animated animated) {
   value_ = std::clamp(value, minimum_, maximum_);
   Application* app = application();
-  if (animated && app) {
+  if (animated == Animated::Yes && app) {
     Animation::animate(app->mainLoop(), Animation::kMove, [this] { layoutParts(); });
   } else {
     layoutParts();

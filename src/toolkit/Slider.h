@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/Animated.h"
 #include "toolkit/Control.h"
 
 namespace kavro {
@@ -46,7 +47,7 @@ class Slider : public Control {
   void setMaximumValue(double maximum);
   double value() const { return value_; }
   // Clamped to the range. Animated, the thumb glides to its place.
-  void setValue(double value, bool animated = false);
+  void setValue(double value, Animated animated = Animated::No);
 
   bool isContinuous() const { return continuous_; }
   void setContinuous(bool continuous) { continuous_ = continuous; }

@@ -298,14 +298,14 @@ void TableView::realiseRows(int section, const Rect& visible) {
 
 // --- Selection ---
 
-void TableView::selectRow(IndexPath indexPath, bool animated) {
+void TableView::selectRow(IndexPath indexPath, Animated animated) {
   if (!rowExists(indexPath)) return;
   if (selected_ && *selected_ != indexPath) deselectRow(*selected_, animated);
   selected_ = indexPath;
   if (TableViewCell* cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(true, animated);
 }
 
-void TableView::deselectRow(IndexPath indexPath, bool animated) {
+void TableView::deselectRow(IndexPath indexPath, Animated animated) {
   if (selected_ != indexPath) return;
   selected_.reset();
   if (TableViewCell* cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(false, animated);
@@ -320,7 +320,8 @@ void TableView::rowTapped(Point location) {
   if (tableDelegate_) tableDelegate_->didSelectRowAtIndexPath(*this, *row);
 }
 
-void TableView::scrollToRow(IndexPath indexPath, TableViewScrollPosition position, bool animated) {
+void TableView::scrollToRow(IndexPath indexPath, TableViewScrollPosition position,
+                            Animated animated) {
   if (!rowExists(indexPath)) return;
   Rect rect = rectForRowAtIndexPath(indexPath);
   double height = frame().height();

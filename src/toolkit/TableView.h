@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/Animated.h"
 #include "toolkit/ScrollView.h"
 #include "toolkit/TableViewCell.h"
 
@@ -135,12 +136,13 @@ class TableView : public ScrollView {
   std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
   // Selections by the program: the delegate is not told. Selecting deselects the row
   // selected before; a row that does not exist is ignored.
-  void selectRow(IndexPath indexPath, bool animated = false);
-  void deselectRow(IndexPath indexPath, bool animated = false);
+  void selectRow(IndexPath indexPath, Animated animated = Animated::No);
+  void deselectRow(IndexPath indexPath, Animated animated = Animated::No);
 
   // Scrolls so that the row stands at the top, middle or bottom of the table, as far as
   // the content allows.
-  void scrollToRow(IndexPath indexPath, TableViewScrollPosition position, bool animated = false);
+  void scrollToRow(IndexPath indexPath, TableViewScrollPosition position,
+                   Animated animated = Animated::No);
 
  protected:
   void contentOffsetDidChange() override;

@@ -31,19 +31,19 @@ Label* TableViewCell::textLabel() {
   return textLabel_;
 }
 
-void TableViewCell::setSelected(bool selected, bool animated) {
+void TableViewCell::setSelected(bool selected, Animated animated) {
   selected_ = selected;
   updateSelectedBackground(animated);
 }
 
-void TableViewCell::setHighlighted(bool highlighted, bool animated) {
+void TableViewCell::setHighlighted(bool highlighted, Animated animated) {
   highlighted_ = highlighted;
   updateSelectedBackground(animated);
 }
 
 void TableViewCell::setSelectionStyle(SelectionStyle style) {
   selectionStyle_ = style;
-  updateSelectedBackground(false);
+  updateSelectedBackground(Animated::No);
 }
 
 void TableViewCell::setAccessory(Accessory accessory) {
@@ -54,7 +54,7 @@ void TableViewCell::setAccessory(Accessory accessory) {
 void TableViewCell::prepareForReuse() {
   selected_ = false;
   highlighted_ = false;
-  updateSelectedBackground(false);
+  updateSelectedBackground(Animated::No);
 }
 
 void TableViewCell::frameDidChange() {
@@ -73,11 +73,11 @@ void TableViewCell::layoutParts() {
   }
 }
 
-void TableViewCell::updateSelectedBackground(bool animated) {
+void TableViewCell::updateSelectedBackground(Animated animated) {
   bool shown = (selected_ || highlighted_) && selectionStyle_ != SelectionStyle::None;
   double alpha = shown ? 1 : 0;
   Application* app = application();
-  if (animated && app) {
+  if (animated == Animated::Yes && app) {
     Animation::animate(app->mainLoop(), Animation::kMove,
                        [&] { selectedBackgroundView_->setAlpha(alpha); });
   } else {

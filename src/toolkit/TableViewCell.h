@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "toolkit/Animated.h"
 #include "toolkit/View.h"
 
 namespace kavro {
@@ -43,9 +44,9 @@ class TableViewCell : public View {
 
   bool isSelected() const { return selected_; }
   // Animated, the selected background fades in or out.
-  void setSelected(bool selected, bool animated = false);
+  void setSelected(bool selected, Animated animated = Animated::No);
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool highlighted, bool animated = false);
+  void setHighlighted(bool highlighted, Animated animated = Animated::No);
   SelectionStyle selectionStyle() const { return selectionStyle_; }
   void setSelectionStyle(SelectionStyle style);
   Accessory accessory() const { return accessory_; }
@@ -60,7 +61,7 @@ class TableViewCell : public View {
 
  private:
   void layoutParts();
-  void updateSelectedBackground(bool animated);
+  void updateSelectedBackground(Animated animated);
 
   std::string reuseIdentifier_;
   View* selectedBackgroundView_ = nullptr;

@@ -9,17 +9,17 @@ namespace kavro {
 ViewController::~ViewController() {
   // A screen that dies while its view is in the window's tree takes the view with it,
   // unless the tree (a window closed before its screens) has already destroyed it.
-  if (view_ && !ownedView_ && !viewAlive_.expired()) view_->removeFromSuperview();
+  if (View* root = view_.get(); root && !ownedView_) root->removeFromSuperview();
 }
 
 View* ViewController::view() {
-  if (view_ && !ownedView_ && viewAlive_.expired()) view_ = nullptr;  // destroyed with its tree
+  // A root view destroyed with its tree reads as nullptr: the screen builds a new one.
   if (!view_) {
     loadView();
     if (!view_) setView(std::make_unique<View>(Rect({0, 0}, Window::kScreenSize)));
     viewDidLoad();
   }
-  return view_;
+  return view_.get();
 }
 
 void ViewController::loadView() {
@@ -29,10 +29,9 @@ void ViewController::loadView() {
 }
 
 void ViewController::setView(std::unique_ptr<View> view) {
-  if (view_ && !ownedView_ && !viewAlive_.expired()) view_->removeFromSuperview();
+  if (View* root = view_.get(); root && !ownedView_) root->removeFromSuperview();
   ownedView_ = std::move(view);
   view_ = ownedView_.get();
-  viewAlive_ = view_ ? view_->lifetime() : std::weak_ptr<void>();
 }
 
 void ViewController::attachView(View& parent, const Rect& frame) {
@@ -43,7 +42,7 @@ void ViewController::attachView(View& parent, const Rect& frame) {
 }
 
 void ViewController::reclaimView() {
-  if (view_ && !ownedView_ && !viewAlive_.expired()) ownedView_ = view_->removeFromSuperview();
+  if (View* root = view_.get(); root && !ownedView_) ownedView_ = root->removeFromSuperview();
 }
 
 NavigationController* ViewController::navigationController() const {
@@ -53,34 +52,34 @@ NavigationController* ViewController::navigationController() const {
   return nullptr;
 }
 
-void ViewController::beginAppearance(bool appearing, bool animated) {
+void ViewController::beginAppearance(bool appearing, Animated animated) {
   if (appearing) {
     if (phase_ == Phase::Appearing || phase_ == Phase::Appeared) return;
     phase_ = Phase::Appearing;
-    viewWillAppear(animated);
+    viewWillAppear(animated == Animated::Yes);
   } else {
     if (phase_ == Phase::Disappearing || phase_ == Phase::Disappeared) return;
     phase_ = Phase::Disappearing;
-    viewWillDisappear(animated);
+    viewWillDisappear(animated == Animated::Yes);
   }
   if (ViewController* child = shownChild()) child->beginAppearance(appearing, animated);
 }
 
-void ViewController::endAppearance(bool appeared, bool animated) {
+void ViewController::endAppearance(bool appeared, Animated animated) {
   if (appeared) {
     if (phase_ != Phase::Appearing) return;
     phase_ = Phase::Appeared;
-    viewDidAppear(animated);
+    viewDidAppear(animated == Animated::Yes);
   } else {
     if (phase_ != Phase::Disappearing) return;
     phase_ = Phase::Disappeared;
-    viewDidDisappear(animated);
+    viewDidDisappear(animated == Animated::Yes);
   }
   if (ViewController* child = shownChild()) child->endAppearance(appeared, animated);
 }
 
-void ViewController::presentViewController(std::shared_ptr<ViewController> screen, bool animated,
-                                           std::function<void()> completion) {
+void ViewController::presentViewController(std::shared_ptr<ViewController> screen,
+                                           Animated animated, std::function<void()> completion) {
   if (!screen || presented_) return;
   presented_ = screen;
   screen->presenting_ = this;
@@ -95,7 +94,7 @@ ViewController* ViewController::presentingViewController() const {
   return nullptr;
 }
 
-void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+void ViewController::dismissViewController(Animated animated, std::function<void()> completion) {
   ViewController* presenter = presented_ ? this : presentingViewController();
   if (!presenter || !presenter->presented_) return;
   std::shared_ptr<ViewController> screen = presenter->presented_;
@@ -134,16 +133,17 @@ bool ViewController::performSegue(std::string_view identifier, const std::any& s
     case SegueKind::Push:
     case SegueKind::PushWithoutAnimation:
       if (NavigationController* nav = navigationController()) {
-        nav->pushViewController(segue.destination, entry->kind == SegueKind::Push);
+        nav->pushViewController(segue.destination,
+                                entry->kind == SegueKind::Push ? Animated::Yes : Animated::No);
         return true;
       }
       return false;
     case SegueKind::Modal:
-      presentViewController(segue.destination, true);
+      presentViewController(segue.destination, Animated::Yes);
       return true;
     case SegueKind::ReplaceStack:
       if (NavigationController* nav = navigationController()) {
-        nav->setViewControllers({segue.destination}, false);
+        nav->setViewControllers({segue.destination}, Animated::No);
         return true;
       }
       return false;

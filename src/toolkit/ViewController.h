@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "platform/AlertPresenter.h"
+#include "toolkit/Animated.h"
 #include "toolkit/View.h"
+#include "toolkit/WeakViewPtr.h"
 
 namespace kavro {
 
@@ -70,10 +72,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
 
   // Modal presentation: the presented screen (often a NavigationController with its
   // own stack) covers the whole window until it is dismissed.
-  void presentViewController(std::shared_ptr<ViewController> screen, bool animated,
+  void presentViewController(std::shared_ptr<ViewController> screen, Animated animated,
                              std::function<void()> completion = {});
   // Dismisses the screen this one presented or, if none, this screen itself.
-  void dismissViewController(bool animated, std::function<void()> completion = {});
+  void dismissViewController(Animated animated, std::function<void()> completion = {});
   ViewController* presentedViewController() const { return presented_.get(); }
   ViewController* presentingViewController() const;
 
@@ -101,16 +103,16 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   friend class NavigationController;
   friend class Application;
   // Appearance, once each, forwarded into containers.
-  void beginAppearance(bool appearing, bool animated);
-  void endAppearance(bool appeared, bool animated);
+  void beginAppearance(bool appearing, Animated animated);
+  void endAppearance(bool appeared, Animated animated);
 
   enum class Phase { Disappeared, Appearing, Appeared, Disappearing };
 
   Application& application_;
-  View* view_ = nullptr;
+  // The root view, owned by ownedView_ or by the window's tree; a window may go before
+  // its screens, taking the view with it.
+  WeakViewPtr<View> view_;
   std::unique_ptr<View> ownedView_;
-  // Whether view_ still lives while the tree owns it: a window may go before its screens.
-  std::weak_ptr<void> viewAlive_;
   Phase phase_ = Phase::Disappeared;
   ViewController* parent_ = nullptr;
   ViewController* presenting_ = nullptr;

@@ -100,7 +100,6 @@ void DragDownReloadViewController::viewDidLoad() {
 
 void DragDownReloadViewController::setReloadList(ScrollView& list) {
   reloadList_ = &list;
-  reloadListAlive_ = list.lifetime();
   list.setAlwaysBounceVertical(true);
   placeBand();
 }
@@ -217,9 +216,9 @@ void DragDownReloadViewController::scrollViewWillEndDragging(ScrollView& scrollV
       context().mainLoop, Animation::kFlash,
       [band] { band->setBackgroundColor(kAccentColor.withAlpha(kFlashOpacity)); },
       // The band lives exactly as long as the screen's view, which the screen owns.
-      [this, alive = band->lifetime()](bool) {
-        if (alive.expired()) return;
-        reloadBackgroundView_->setBackgroundColor(Color::white());
+      [this, band = WeakViewPtr(band)](bool) {
+        if (!band) return;
+        band->setBackgroundColor(Color::white());
         reloadAllContents();
       });
 }

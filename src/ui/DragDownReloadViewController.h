@@ -7,6 +7,7 @@
 #include "app/TevoTabViewController.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/ScrollView.h"
+#include "toolkit/WeakViewPtr.h"
 
 namespace kavro {
 
@@ -56,7 +57,7 @@ class DragDownReloadViewController : public TevoTabViewController,
   // band.
   void setReloadList(ScrollView& list);
   // The list named by setReloadList, while it exists.
-  ScrollView* reloadList() const { return reloadListAlive_.expired() ? nullptr : reloadList_; }
+  ScrollView* reloadList() const { return reloadList_.get(); }
 
   // Repositions the band and its pieces for the pull distance of the tag-0 list.
   void scrollViewDidScroll(ScrollView& scrollView) override;
@@ -90,8 +91,7 @@ class DragDownReloadViewController : public TevoTabViewController,
   // The top of `list`'s frame in the root view's coordinates.
   double topOfList(const ScrollView& list) const;
 
-  ScrollView* reloadList_ = nullptr;
-  std::weak_ptr<void> reloadListAlive_;
+  WeakViewPtr<ScrollView> reloadList_;
   View* reloadBackgroundView_ = nullptr;
   ImageView* topShadow_ = nullptr;
   ImageView* reloadMan_ = nullptr;

@@ -74,7 +74,6 @@ void ImageDownloaderForTitleImage::startDownloadForTitleImage(const std::string&
   isExpandImage_ = isExpandImage;
   actorAvatarUrl_ = url;
   specificImageView_ = &view;
-  viewLifetime_ = view.lifetime();
 
   // A plain GET: no body, no headers of ours, and neither the user nor the access token.
   HttpRequest request;
@@ -95,7 +94,7 @@ void ImageDownloaderForTitleImage::cancelDownload() {
 }
 
 ImageView* ImageDownloaderForTitleImage::specificImageView() const {
-  return viewLifetime_.expired() ? nullptr : specificImageView_;
+  return specificImageView_.get();
 }
 
 void ImageDownloaderForTitleImage::didReceiveResponse(const HttpResponse&) {

@@ -8,6 +8,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Image.h"
 #include "toolkit/ImageView.h"
+#include "toolkit/WeakViewPtr.h"
 #include "ui/ImageCache.h"
 
 namespace kavro {
@@ -80,8 +81,7 @@ class ImageDownloaderForTitleImage
   ImageCache& cache_;
   ImageDownloaderDelegate* delegate_ = nullptr;
   std::string actorAvatarUrl_;
-  ImageView* specificImageView_ = nullptr;
-  std::weak_ptr<void> viewLifetime_;
+  WeakViewPtr<ImageView> specificImageView_;
   ImagePtr downloadedImage_;
   std::optional<HttpClient::TransferId> imageConnection_;
   ExpandImage isExpandImage_ = ExpandImage::No;

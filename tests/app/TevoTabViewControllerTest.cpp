@@ -148,7 +148,7 @@ struct Workspace : test::ToolkitFixture {
   TabScreen& open(TabScreenKind kind) {
     std::vector<std::shared_ptr<ViewController>> stack{login, courses};
     for (TabScreenKind k : pathTo(kind)) stack.push_back(make(k, "screen"));
-    nav->setViewControllers(stack, false);
+    nav->setViewControllers(stack, Animated::No);
     app.setRootViewController(nav);
     log.clear();
     return *opened.back();
@@ -361,7 +361,7 @@ TEST_F(TabStripTest, ShowsTheFiveLabelsInTheShownLanguageAndMarksTheOwnTab) {
 TEST_F(TabStripTest, TheCourseListHasNoStripNoBackButtonAndNoRules) {
   Workspace w;
   auto list = std::make_shared<TabScreen>(w.context, TabScreenKind::CourseList, "list", &w.log);
-  w.nav->pushViewController(list, false);
+  w.nav->pushViewController(list, Animated::No);
   w.app.setRootViewController(w.nav);
   EXPECT_FALSE(list->ownTab().has_value());
   EXPECT_EQ(list->tabStripView(), nullptr);

@@ -78,7 +78,7 @@ TEST_F(DetailEntryTest, UnsentAnswersSurviveAReloadAndARestartForOpenQuestionsOn
   ASSERT_NE(detail->answers().choice("60"), nullptr);
 
   // A restart: the screen goes, the store is read again from its file.
-  nav->popViewController(false);
+  nav->popViewController(Animated::No);
   loop.runUntilIdle();
   detail.reset();
   restartStore();

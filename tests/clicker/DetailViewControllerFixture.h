@@ -35,13 +35,13 @@ class DetailScreenTest : public ::testing::Test, protected ToolkitFixture {
   void show() {
     if (!nav) {
       nav = showInNavigation(screen("Login"));
-      nav->pushViewController(screen("Courses"), false);
+      nav->pushViewController(screen("Courses"), Animated::No);
       loop.runUntilIdle();
     }
     detail = std::make_shared<DetailViewController>(context());
     detail->setCourseName("微積分");
     detail->setCourseID(Json("31"));
-    nav->pushViewController(detail, false);
+    nav->pushViewController(detail, Animated::No);
     loop.runUntilIdle();
   }
   // Shows the screen and answers its fetch with `document`.

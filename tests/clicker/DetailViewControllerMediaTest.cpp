@@ -47,7 +47,7 @@ class MediaScreenTest : public test::DetailScreenTest {
   // As show(), with a picture cache and media players.
   void showMedia(const std::string& document) {
     nav = showInNavigation(screen("Login"));
-    nav->pushViewController(screen("Courses"), false);
+    nav->pushViewController(screen("Courses"), Animated::No);
     loop.runUntilIdle();
     ScreenContext withMedia = context();
     withMedia.imageCache = &cache;
@@ -55,7 +55,7 @@ class MediaScreenTest : public test::DetailScreenTest {
     detail = std::make_shared<DetailViewController>(withMedia);
     detail->setCourseName("微積分");
     detail->setCourseID(Json("31"));
-    nav->pushViewController(detail, false);
+    nav->pushViewController(detail, Animated::No);
     loop.runUntilIdle();
     reply(document);
   }
@@ -264,7 +264,7 @@ TEST_F(MediaScreenTest, SoundStopsWhenTheScreenDisappearsReloadsOrSends) {
     std::shared_ptr<FakeMediaPlayer::Record> record = players.records.back();
     switch (action) {
       case Action::Disappear:
-        nav->pushViewController(screen("Next"), false);
+        nav->pushViewController(screen("Next"), Animated::No);
         loop.runUntilIdle();
         EXPECT_FALSE(player(22).playing);
         EXPECT_EQ(icon(22), "imgPlaying");

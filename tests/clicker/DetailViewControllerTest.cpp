@@ -57,8 +57,8 @@ TEST_F(DetailScreenBehaviourTest, AppearingFetchesTheCurrentClickerOnceAndStores
 
   // Leaving and coming back before the reply does not send a second fetch; nor do the
   // reload button and a pull.
-  nav->pushViewController(screen("Other"), false);
-  nav->popViewController(false);
+  nav->pushViewController(screen("Other"), Animated::No);
+  nav->popViewController(Animated::No);
   loop.runUntilIdle();
   detail->reloadButtonClicked();
   EXPECT_EQ(fetchCount(), 1u);
@@ -88,7 +88,7 @@ TEST_F(DetailScreenBehaviourTest, NoRunningClickerAndADeletedQuestionShowTheEmpt
     EXPECT_TRUE(detail->emptyStateView()->isHidden());
     reply(kSingle);
     EXPECT_TRUE(detail->emptyStateView()->isHidden());
-    nav->popViewController(false);
+    nav->popViewController(Animated::No);
     loop.runUntilIdle();
   }
 }
@@ -262,7 +262,7 @@ TEST_F(DetailScreenBehaviourTest, SendRepliesShowTheirAlertsAndReloadWhenClosed)
       EXPECT_EQ(fetchCount(), fetches + (reloads ? 1 : 0));
       EXPECT_EQ(reloads, std::string_view(c.alert).find("失敗 / 教師") != std::string_view::npos);
     }
-    nav->popViewController(false);
+    nav->popViewController(Animated::No);
     loop.runUntilIdle();
   }
 }
@@ -303,7 +303,7 @@ TEST_F(DetailScreenBehaviourTest, TheNeedGroupingAlertLeadsToGroupingOrBackToThe
   loop.advance(1s);
   EXPECT_EQ(nav->topViewController(), choose.get());
   EXPECT_EQ(choose->courseName, "微積分");
-  nav->popViewController(false);
+  nav->popViewController(Animated::No);
   loop.runUntilIdle();
 
   // "返回" leaves the tab for the course list, which must not reopen it.

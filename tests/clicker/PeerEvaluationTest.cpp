@@ -339,10 +339,10 @@ TEST_F(PeerEvaluationScreenTest, AvatarsComeFromThePictureCache) {
   files.createDirectory("/caches/imageCaches");
   files.files["/caches/imageCaches/me.png"] = test::FakeImageCodec::file(4, 4, "me", "PNG");
   nav = showInNavigation(screen("Login"));
-  nav->pushViewController(screen("Courses"), false);
+  nav->pushViewController(screen("Courses"), Animated::No);
   detail = std::make_shared<DetailViewController>(ScreenContext{app, *store, http, loop, &cache});
   detail->setCourseID(Json("31"));
-  nav->pushViewController(detail, false);
+  nav->pushViewController(detail, Animated::No);
   loop.runUntilIdle();
   reply(peerList());
   const std::size_t requests = http.count();

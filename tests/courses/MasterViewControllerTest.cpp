@@ -55,7 +55,7 @@ class CourseListTest : public ::testing::Test, protected test::ToolkitFixture {
     login = screen("Login");
     nav = showInNavigation(login);
     list = std::make_shared<MasterViewController>(context, configuration);
-    nav->pushViewController(list, false);
+    nav->pushViewController(list, Animated::No);
     loop.runUntilIdle();
   }
   void reply(const std::string& body) {
@@ -211,9 +211,9 @@ TEST_F(CourseListTest, AnUnknownUserEndsTheSessionWithoutAnAlert) {
 TEST_F(CourseListTest, AppearingWithANewCourseReloadsAndWithoutASessionGoesBack) {
   show();
   reply(kTwoSemesters);
-  nav->pushViewController(screen("Enrolment"), false);
+  nav->pushViewController(screen("Enrolment"), Animated::No);
   store.setObject(sessionKeys::has_new_course, "YES");
-  nav->popViewController(false);
+  nav->popViewController(Animated::No);
   EXPECT_EQ(http.lastRequest().url, "https://s.example.edu/index.php/app/courses");
   EXPECT_FALSE(store.contains(sessionKeys::has_new_course));
   EXPECT_EQ(list->tableView()->numberOfSections(), 0);  // emptied while it reloads

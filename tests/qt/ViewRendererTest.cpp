@@ -9,16 +9,28 @@
 #include "qt/ArtworkPictureSource.h"
 #include "qt/QtTestApplication.h"
 #include "support/ManualMainLoop.h"
+#include "toolkit/ActivityIndicator.h"
 #include "toolkit/Animation.h"
 #include "toolkit/Application.h"
 #include "toolkit/Button.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
+#include "toolkit/TextField.h"
 #include "toolkit/ViewController.h"
 
 namespace kavro {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A decoded picture of one colour.
+ImagePtr solidPicture(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  auto image = std::make_shared<Image>();
+  image->pixelWidth = width;
+  image->pixelHeight = height;
+  for (int i = 0; i < width * height; ++i) image->rgba.insert(image->rgba.end(), {r, g, b, 255});
+  return image;
+}
 
 // A known scene, rendered at 2x: pixels at chosen places must have the expected colours.
 class ViewRendererTest : public ::testing::Test {
@@ -40,7 +52,7 @@ class ViewRendererTest : public ::testing::Test {
   View* root = nullptr;
   ArtworkLibrary artwork;
   ArtworkPictureSource pictures{artwork};
-  ViewRenderer renderer{pictures, "WenQuanYi Micro Hei"};
+  ViewRenderer renderer{pictures};
 };
 
 TEST_F(ViewRendererTest, PaintsBackgroundsClipsHiddenViewsAndScrolledContent) {
@@ -145,6 +157,107 @@ TEST_F(ViewRendererTest, AButtonsPictureSitsLeftOfItsTitle) {
     }
   }
   EXPECT_EQ(outside, 0);  // the picture stayed inside the 20 x 10 button
+}
+
+// A decoded picture is converted for painting when first drawn, not on every frame; a
+// different picture in its place is converted anew, even one the allocator put at the
+// address of the picture before it.
+TEST_F(ViewRendererTest, DecodedPicturesAreConvertedOnceEach) {
+  auto* view = root->add<ImageView>(Rect(0, 0, 100, 100));
+  ImagePtr red = solidPicture(4, 4, 255, 0, 0);
+  view->setImage(red);
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(pixelAt(renderer.renderWindow(app, 2, loop.now()), 50, 50), QColor(255, 0, 0));
+  }
+  EXPECT_EQ(renderer.pictureConversions(), 1u);
+
+  view->setImage(solidPicture(4, 4, 0, 255, 0));
+  EXPECT_EQ(pixelAt(renderer.renderWindow(app, 2, loop.now()), 50, 50), QColor(0, 255, 0));
+  EXPECT_EQ(renderer.pictureConversions(), 2u);
+
+  // The red picture goes; a blue one of the same size likely takes its memory.
+  view->setImage(nullptr);
+  red.reset();
+  view->setImage(solidPicture(4, 4, 0, 0, 255));
+  EXPECT_EQ(pixelAt(renderer.renderWindow(app, 2, loop.now()), 50, 50), QColor(0, 0, 255));
+  EXPECT_EQ(renderer.pictureConversions(), 3u);
+}
+
+// The scene digest tells the canvas when to repaint: any change to what is drawn changes
+// it, nothing else does, and what moves with time is reported as moving.
+TEST_F(ViewRendererTest, TheSceneDigestChangesWithWhatIsDrawn) {
+  auto* label = root->add<Label>(Rect(10, 10, 200, 20));
+  label->setText("Before");
+  auto* image = root->add<ImageView>(Rect(10, 40, 20, 20));
+  image->setImage(solidPicture(2, 2, 1, 2, 3));
+  auto* button = root->add<Button>(Rect(10, 70, 100, 30));
+  button->setTitle("Send");
+  auto* field = root->add<TextField>(Rect(10, 110, 100, 30));
+  auto* child = root->add<View>(Rect(10, 150, 50, 50));
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"a label's text", [&] { label->setText("After"); }},
+      {"a label's colour", [&] { label->setTextColor(Color::rgb255(255, 0, 0)); }},
+      {"a label's font", [&] { label->setFont(Font::boldSystem(17)); }},
+      {"a frame", [&] { child->setFrame(Rect(11, 150, 50, 50)); }},
+      {"alpha", [&] { label->setAlpha(0.5); }},
+      {"a background", [&] { child->setBackgroundColor(Color::black()); }},
+      {"a scroll position",
+       [&] {
+         root->setBoundsOrigin({0, 4});
+       }},
+      {"a new subview", [&] { child->add<View>(Rect(0, 0, 5, 5)); }},
+      {"a decoded picture", [&] { image->setImage(solidPicture(2, 2, 1, 2, 3)); }},
+      {"a named picture", [&] { image->setImageName("imgCheck2"); }},
+      {"a button pressed", [&] { button->setHighlighted(true); }},
+      {"a button's title", [&] { button->setTitle("Sent"); }},
+      {"typed text", [&] { field->insertText("a"); }},
+      {"hidden", [&] { button->setHidden(true); }},
+      {"an alert",
+       [&] {
+         app.showAlert({"Title", "Message", {"OK"}, 0, {}});
+       }},
+      {"the alert closed", [&] { app.dismissAlert(0); }},
+  };
+  ViewRenderer::SceneState before = renderer.sceneState(app, loop.now());
+  EXPECT_EQ(renderer.sceneState(app, loop.now()).digest, before.digest) << "nothing changed";
+  EXPECT_FALSE(before.moving);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    ViewRenderer::SceneState after = renderer.sceneState(app, loop.now());
+    EXPECT_NE(after.digest, before.digest);
+    EXPECT_FALSE(after.moving);
+    EXPECT_EQ(renderer.sceneState(app, loop.now()).digest, after.digest);
+    before = after;
+  }
+
+  // Changes beneath a hidden view are not drawn, so they need no repaint.
+  child->setHidden(true);
+  before = renderer.sceneState(app, loop.now());
+  child->subviews().front()->setBackgroundColor(Color::white());
+  EXPECT_EQ(renderer.sceneState(app, loop.now()).digest, before.digest);
+}
+
+TEST_F(ViewRendererTest, AnimationsAndTurningSpinnersMove) {
+  auto* spinner = root->add<ActivityIndicator>(ActivityIndicatorStyle::Gray, Point{100, 100});
+  EXPECT_FALSE(renderer.sceneState(app, loop.now()).moving);
+  spinner->startAnimating();
+  EXPECT_TRUE(renderer.sceneState(app, loop.now()).moving);
+  spinner->stopAnimating();
+  EXPECT_FALSE(renderer.sceneState(app, loop.now()).moving);
+
+  auto* box = root->add<View>(Rect(0, 0, 10, 10));
+  Animation::animate(loop, 0.3, [&] { box->setAlpha(0.2); });
+  EXPECT_TRUE(renderer.sceneState(app, loop.now()).moving);
+  loop.advance(150ms);
+  EXPECT_TRUE(renderer.sceneState(app, loop.now()).moving);
+  loop.advance(200ms);
+  EXPECT_FALSE(renderer.sceneState(app, loop.now()).moving);
 }
 
 }  // namespace

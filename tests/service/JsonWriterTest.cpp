@@ -102,12 +102,14 @@ TEST(Codec, ErrorReceiverGetsTheLastErrorWithItsChain) {
   JsonCodec codec;
   JsonError error;
   EXPECT_TRUE(codec.objectWithString(R"({"k":[1,]})", &error).isAbsent());
-  EXPECT_EQ(error.code(), 3);
+  EXPECT_EQ(error.code(), JsonErrorCode::UnexpectedToken);
+  EXPECT_EQ(errorNumber(error.code()), 3);
   EXPECT_EQ(error.description(), "Object value expected for key: k");
   EXPECT_EQ(error.domain(), JsonError::kDomain);
   auto inner = error.underlying();
   ASSERT_TRUE(inner);
-  EXPECT_EQ(inner->code(), 9);
+  EXPECT_EQ(inner->code(), JsonErrorCode::TrailingComma);
+  EXPECT_EQ(errorNumber(inner->code()), 9);
   EXPECT_FALSE(inner->underlying());
   ASSERT_TRUE(codec.errorTrace());
   EXPECT_EQ(codec.errorTrace()->size(), 2u);

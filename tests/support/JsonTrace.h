@@ -11,7 +11,7 @@ namespace kavro::test {
 inline std::vector<std::string> traceOf(const JsonBase& component) {
   std::vector<std::string> lines;
   for (const auto& e : component.errorEntries())
-    lines.push_back(std::to_string(e.code) + " " + e.description);
+    lines.push_back(std::to_string(errorNumber(e.code)) + " " + e.description);
   return lines;
 }
 

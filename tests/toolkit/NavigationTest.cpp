@@ -20,13 +20,13 @@ TEST_F(NavigationTest, PushAndPopCallAppearanceInThePhonesOrder) {
   EXPECT_EQ(log, (Log{"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
 
   log.clear();
-  nav->pushViewController(screen("B"), false);
+  nav->pushViewController(screen("B"), Animated::No);
   EXPECT_EQ(log, (Log{"B.viewDidLoad", "A.viewWillDisappear", "B.viewWillAppear",
                       "A.viewDidDisappear", "B.viewDidAppear"}));
 
   // Animated: the did-calls come after the slide.
   log.clear();
-  nav->pushViewController(screen("C"), true);
+  nav->pushViewController(screen("C"), Animated::Yes);
   EXPECT_EQ(log, (Log{"C.viewDidLoad", "B.viewWillDisappear", "C.viewWillAppear"}));
   EXPECT_TRUE(nav->isTransitioning());
   loop.advance(350ms);
@@ -34,7 +34,7 @@ TEST_F(NavigationTest, PushAndPopCallAppearanceInThePhonesOrder) {
   EXPECT_EQ(log[log.size() - 2], "B.viewDidDisappear");
 
   log.clear();
-  nav->popToRootViewController(false);
+  nav->popToRootViewController(Animated::No);
   EXPECT_EQ(log, (Log{"C.viewWillDisappear", "A.viewWillAppear", "C.viewDidDisappear",
                       "A.viewDidAppear"}));
   EXPECT_EQ(nav->size(), 1u);
@@ -49,17 +49,17 @@ TEST_F(NavigationTest, APushDuringAPopsAppearanceRunsAfterThePop) {
   auto courses = screen("Courses");
   auto forum = screen("Forum");
   auto nav = showInNavigation(login);
-  nav->pushViewController(courses, false);
-  nav->pushViewController(forum, false);
+  nav->pushViewController(courses, Animated::No);
+  nav->pushViewController(forum, Animated::No);
   auto question = screen("Question");
   bool pushed = false;
   courses->on_will_appear = [&] {
     if (pushed) return;
     pushed = true;
-    nav->pushViewController(question, false);
+    nav->pushViewController(question, Animated::No);
   };
   log.clear();
-  nav->popToIndex(1, false);
+  nav->popToIndex(1, Animated::No);
   ASSERT_EQ(nav->size(), 3u);
   EXPECT_EQ(nav->viewControllers()[1], courses);
   EXPECT_EQ(nav->topViewController(), question.get());
@@ -73,8 +73,8 @@ TEST_F(NavigationTest, APushDuringAPopsAppearanceRunsAfterThePop) {
 
 TEST_F(NavigationTest, ChangesDuringAnAnimationWaitForIt) {
   auto nav = showInNavigation(screen("A"));
-  nav->pushViewController(screen("B"), true);
-  nav->popViewController(false);  // asked for while the push slides
+  nav->pushViewController(screen("B"), Animated::Yes);
+  nav->popViewController(Animated::No);  // asked for while the push slides
   EXPECT_EQ(nav->size(), 2u);
   loop.advance(350ms);
   EXPECT_EQ(nav->size(), 1u);
@@ -105,7 +105,7 @@ TEST_F(NavigationTest, NamedTransitionsBuildPrepareAndPush) {
   EXPECT_EQ(nav->topViewController(), built.get());
   EXPECT_TRUE(nav->isTransitioning());  // animated
   loop.advance(350ms);
-  nav->popViewController(false);
+  nav->popViewController(Animated::No);
 
   EXPECT_TRUE(source->performSegue("ShowClickerListNoAnimation", std::string()));
   EXPECT_FALSE(nav->isTransitioning());
@@ -119,7 +119,7 @@ TEST_F(NavigationTest, ModalScreensCoverEverythingUntilDismissed) {
   auto settingsNav = std::make_shared<NavigationController>(app, settings);
   log.clear();
   bool presented = false;
-  list->presentViewController(settingsNav, true, [&] { presented = true; });
+  list->presentViewController(settingsNav, Animated::Yes, [&] { presented = true; });
   EXPECT_EQ(log,
             (Log{"Settings.viewDidLoad", "List.viewWillDisappear", "Settings.viewWillAppear"}));
   loop.advance(350ms);
@@ -130,7 +130,7 @@ TEST_F(NavigationTest, ModalScreensCoverEverythingUntilDismissed) {
   EXPECT_TRUE(app.window().hitTest({10, 10})->isDescendantOf(settingsNav->view()));
 
   log.clear();
-  settings->dismissViewController(false);
+  settings->dismissViewController(Animated::No);
   EXPECT_EQ(log, (Log{"Settings.viewWillDisappear", "List.viewWillAppear",
                       "Settings.viewDidDisappear", "List.viewDidAppear"}));
   EXPECT_EQ(app.frontViewController(), list.get());
@@ -140,9 +140,9 @@ TEST_F(NavigationTest, ModalScreensCoverEverythingUntilDismissed) {
 TEST_F(NavigationTest, AScreenThatDiesTakesItsViewOutOfTheWindow) {
   auto nav = showInNavigation(screen("A"));
   auto b = screen("B");
-  nav->pushViewController(b, false);
+  nav->pushViewController(b, Animated::No);
   View* bView = b->view();
-  nav->popViewController(false);
+  nav->popViewController(Animated::No);
   EXPECT_EQ(bView->superview(), nullptr);  // back in B's hands
   b.reset();
   EXPECT_EQ(nav->view()->subviews().size(), 1u);

@@ -87,7 +87,7 @@ TEST_F(PickerTest, TapOnARowAboveOrBelowSelectsIt) {
 }
 
 TEST_F(PickerTest, ProgramChangesTellNobodyAndKeepTheSelectionInRange) {
-  picker->selectRow(7, true);
+  picker->selectRow(7, Animated::Yes);
   picker->selectRow(12);  // no such row
   EXPECT_EQ(picker->selectedRow(), 7);
   picker->setTitles({"a", "b", "c"});

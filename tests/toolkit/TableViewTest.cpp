@@ -484,7 +484,7 @@ TEST_F(TableViewTest, ReloadWhilePulledPastTheTopKeepsThePull) {
   loop.advance(1s);
 
   table->setContentInset({});
-  table->setContentOffset({0, 0}, true);
+  table->setContentOffset({0, 0}, Animated::Yes);
   EXPECT_EQ(shownRows(), range(0, 12));
   expectCellsInPlace();
 }
@@ -511,7 +511,7 @@ TEST_F(TableViewTest, ProgramSelectionAndScrolling) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    table->scrollToRow({0, c.row}, c.position, true);
+    table->scrollToRow({0, c.row}, c.position, Animated::Yes);
     EXPECT_EQ(table->contentOffset().y, c.offset);
     ASSERT_NE(table->cellForRowAtIndexPath({0, c.row}), nullptr);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, c.row})->isSelected(), c.row == 20);
@@ -521,7 +521,7 @@ TEST_F(TableViewTest, ProgramSelectionAndScrolling) {
   table->scrollToRow({0, 20}, TableViewScrollPosition::Top);
   table->deselectRow({0, 21});  // not the selected row
   EXPECT_TRUE(table->cellForRowAtIndexPath({0, 20})->isSelected());
-  table->deselectRow({0, 20}, true);
+  table->deselectRow({0, 20}, Animated::Yes);
   EXPECT_FALSE(table->cellForRowAtIndexPath({0, 20})->isSelected());
   EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
   EXPECT_TRUE(list.selections.empty());

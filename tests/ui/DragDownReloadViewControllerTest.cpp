@@ -101,8 +101,8 @@ struct PullWorkspace : test::ToolkitFixture {
   std::shared_ptr<NavViewController> nav = std::make_shared<NavViewController>(app, screen("A"));
 
   PullWorkspace() {
-    nav->pushViewController(screen("B"), false);
-    nav->pushViewController(pull, false);
+    nav->pushViewController(screen("B"), Animated::No);
+    nav->pushViewController(pull, Animated::No);
     app.setRootViewController(nav);
   }
 
@@ -432,7 +432,7 @@ class TableListScreen : public DragDownReloadViewController,
 TEST(DragDownReloadViewControllerTest, ATableOfAFewRowsDrivesTheBandOfAScreenWithoutTabs) {
   PullWorkspace w;
   auto list = std::make_shared<TableListScreen>(w.context);
-  w.nav->pushViewController(list, false);
+  w.nav->pushViewController(list, Animated::No);
   const Point finger{160, 300};
   ASSERT_TRUE(w.app.window().hitTest(finger)->isDescendantOf(list->table));
 
@@ -452,7 +452,7 @@ TEST(DragDownReloadViewControllerTest, AScreenClosedDuringTheFlashIsNotReloaded)
   w.dragBy(60);
   w.lift(60);
   std::weak_ptr<PullScreen> gone = w.pull;
-  w.nav->popViewController(false);
+  w.nav->popViewController(Animated::No);
   w.pull.reset();
   ASSERT_TRUE(gone.expired());
   w.loop.advance(1s);
