@@ -102,7 +102,7 @@ void PaintGallery2x(benchmark::State& state) {
   kavro::Application app(loop);
   kavro::ArtworkLibrary artwork;
   kavro::ArtworkPictureSource pictures(artwork);
-  kavro::ViewRenderer renderer(pictures, kavro::QtTextMeasurer::kFamily);
+  kavro::ViewRenderer renderer(pictures);
   app.setRootViewController(std::make_shared<kavro::GalleryViewController>(app, artwork.names()));
   renderer.renderWindow(app, 2, loop.now());  // artwork rendered once, as on screen
   for (auto _ : state) {

@@ -16,12 +16,12 @@ class ViewControllerAlertTest : public ::testing::Test, protected test::ToolkitF
   void SetUp() override {
     nav = showInNavigation(screen("Root"));
     asker = screen("Asker");
-    nav->pushViewController(asker, false);
+    nav->pushViewController(asker, Animated::No);
     loop.runUntilIdle();
   }
   // Pops the asking screen and drops the test's own reference to it.
   void closeAsker() {
-    nav->popViewController(false);
+    nav->popViewController(Animated::No);
     loop.runUntilIdle();
     asker.reset();
   }
@@ -64,7 +64,7 @@ TEST_F(ViewControllerAlertTest, AScreenClosedByTheFirstCallbackLivesThroughTheSe
                     {"確定"},
                     0,
                     [this](int) {
-                      nav->popViewController(false);
+                      nav->popViewController(Animated::No);
                       asker.reset();
                     }},
                    [&](int) { aliveInSecond = !watched.expired(); });
