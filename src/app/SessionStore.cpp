@@ -82,7 +82,7 @@ void SessionStore::synchronizeSoon() {
   // A change restarts the wait: the write comes kQuietDelay after the last one.
   if (pendingTimer_ != 0) loop_->cancel(pendingTimer_);
   pending_ = true;
-  // The store is not shared; its destructor cancels the timer, so `this` outlives it.
+  // The timer never outlives the store: the destructor writes, which cancels it.
   pendingTimer_ = loop_->postDelayed(kQuietDelay, [this] {
     pendingTimer_ = 0;
     synchronize();
