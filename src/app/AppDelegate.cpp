@@ -14,10 +14,14 @@ AppDelegate::AppDelegate(Application& application, SessionStore& store, HttpClie
       configuration_(configuration),
       pushRegistry_(pushRegistry) {
   application_.on_did_become_active = [this] { applicationDidBecomeActive(); };
+  application_.on_will_resign_active = [this] { applicationWillResignActive(); };
+  application_.on_will_terminate = [this] { applicationWillTerminate(); };
 }
 
 AppDelegate::~AppDelegate() {
   application_.on_did_become_active = nullptr;
+  application_.on_will_resign_active = nullptr;
+  application_.on_will_terminate = nullptr;
 }
 
 bool AppDelegate::didFinishLaunching() {
@@ -48,6 +52,14 @@ void AppDelegate::didReceiveRemoteNotification(const Json& userInfo, bool inFore
 void AppDelegate::applicationDidBecomeActive() {
   application_.setIconBadgeNumber(0);
   applyKeepLoginExpiry(store_, http_, application_.mainLoop().now());
+}
+
+void AppDelegate::applicationWillResignActive() {
+  store_.flushPendingWrite();
+}
+
+void AppDelegate::applicationWillTerminate() {
+  store_.flushPendingWrite();
 }
 
 void AppDelegate::removeAllUserData() {

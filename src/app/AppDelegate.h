@@ -37,10 +37,13 @@ class AppDelegate {
   // Clears the badge, then applies the keep-login expiry. The application calls it
   // before telling the screens that listen.
   void applicationDidBecomeActive();
-  void applicationWillResignActive() {}
+  // The application stops being in front, or is about to end: the unsent answers that
+  // still wait for the session store's quiet delay are written now, since a process in
+  // the background may be ended without another word.
+  void applicationWillResignActive();
   void applicationDidEnterBackground() {}
   void applicationWillEnterForeground() {}
-  void applicationWillTerminate() {}
+  void applicationWillTerminate();
 
   // The session wipe.
   void removeAllUserData();

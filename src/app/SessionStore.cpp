@@ -10,6 +10,14 @@ SessionStore::SessionStore(KeyValueFile& file) : file_(file) {
   load();
 }
 
+SessionStore::SessionStore(KeyValueFile& file, MainLoop& loop) : file_(file), loop_(&loop) {
+  load();
+}
+
+SessionStore::~SessionStore() {
+  flushPendingWrite();
+}
+
 void SessionStore::load() {
   std::optional<std::string> text = file_.read();
   if (!text) return;
@@ -54,6 +62,7 @@ void SessionStore::removePersistentDomain() {
 }
 
 bool SessionStore::synchronize() {
+  cancelPendingWrite();
   EncodedSessionStore encoded = encodeSessionStore(values_);
   for (const std::string& entry : encoded.leftOut) {
     std::cerr << "kavro: session store: not written, " << entry << "\n";
@@ -63,6 +72,33 @@ bool SessionStore::synchronize() {
     return false;
   }
   return encoded.leftOut.empty();
+}
+
+void SessionStore::synchronizeSoon() {
+  if (!loop_) {
+    synchronize();
+    return;
+  }
+  // A change restarts the wait: the write comes kQuietDelay after the last one.
+  if (pendingTimer_ != 0) loop_->cancel(pendingTimer_);
+  pending_ = true;
+  // The timer never outlives the store: the destructor writes, which cancels it.
+  pendingTimer_ = loop_->postDelayed(kQuietDelay, [this] {
+    pendingTimer_ = 0;
+    synchronize();
+  });
+}
+
+bool SessionStore::flushPendingWrite() {
+  if (!pending_) return true;
+  return synchronize();
+}
+
+void SessionStore::cancelPendingWrite() {
+  pending_ = false;
+  if (pendingTimer_ == 0) return;
+  loop_->cancel(pendingTimer_);
+  pendingTimer_ = 0;
 }
 
 std::vector<std::string> SessionStore::keys() const {

@@ -652,6 +652,7 @@ void DetailViewController::popUpConfirmButtonClicked() {
 
 void DetailViewController::sendAnswerToServer() {
   SessionStore& store = sessionStore();
+  store.flushPendingWrite();
   std::string body = answers_.requestBody(store.objectForKey(sessionKeys::userID),
                                           store.objectForKey(sessionKeys::accessToken));
   cycle_.send(std::string(kSendAnswer),

@@ -16,7 +16,7 @@ std::optional<std::string> nonEmptyText(const Json& value) {
 
 void UnsentAnswers::saveChoice(const std::string& question, const Json& value) {
   store_.setObject(sessionKeys::tempForQuestion(Json(question)), value);
-  store_.synchronize();
+  store_.synchronizeSoon();
 }
 
 const Json& UnsentAnswers::choice(const std::string& question) const {
@@ -26,7 +26,7 @@ const Json& UnsentAnswers::choice(const std::string& question) const {
 void UnsentAnswers::saveText(int tag, const std::string& text) {
   store_.setObject(sessionKeys::tempForTag(tag), Json(text));
   store_.setObject(sessionKeys::tempOtherForTag(tag), Json(text));
-  store_.synchronize();
+  store_.synchronizeSoon();
 }
 
 std::optional<std::string> UnsentAnswers::essayText(int tag) const {

@@ -9,9 +9,11 @@
 namespace kavro {
 
 // The unsent answers of open questions in the session store, so that a reload, leaving
-// the screen or a restart keeps what the student chose and typed. Every write is flushed
-// at once. The keys are sessionKeys::tempForQuestion ("temp_%@"), tempForTag ("temp_%d")
-// and tempOtherForTag ("temp_other_%d"); only the session wipe removes them.
+// the screen or a restart keeps what the student chose and typed. Writes reach the file
+// after the store's quiet delay (SessionStore::synchronizeSoon), so that typing does not
+// rewrite the file on every key; sending the answer flushes them. The keys are
+// sessionKeys::tempForQuestion ("temp_%@"), tempForTag ("temp_%d") and tempOtherForTag
+// ("temp_other_%d"); only the session wipe removes them.
 class UnsentAnswers {
  public:
   explicit UnsentAnswers(SessionStore& store) : store_(store) {}

@@ -165,7 +165,8 @@ int run(int argc, char** argv, const ShellOptions& options) {
   QDir().mkpath(QString::fromStdString(data));
   std::string sessionPath = data + "/session.json";
   PosixKeyValueFile sessionFile(sessionPath);
-  SessionStore store(sessionFile);
+  // Unsent answers reach the file after the store's quiet delay, timed on this loop.
+  SessionStore store(sessionFile, *loop);
   PosixKeyValueFile tokenFile(DeviceToken::pathNextTo(sessionPath));
   QtPushRegistry push(*loop, tokenFile);
   QtFileSystem files(cachesDirectory(options));
@@ -250,6 +251,7 @@ int run(int argc, char** argv, const ShellOptions& options) {
     Automation automation(app, host);
     CommandReader reader(qt, automation);
     int status = qt.exec();
+    app.willTerminate();
     std::fflush(stdout);
     // The reader thread may still block on standard input; leave without waiting for it.
     std::_Exit(status);
@@ -258,16 +260,20 @@ int run(int argc, char** argv, const ShellOptions& options) {
   Canvas canvas(app, renderer, *loop, options.scale);
   canvas.setWindowTitle("Kavro");
   canvas.setWindowIcon(QIcon(QString(KAVRO_RESOURCES_DIR) + "/icons/kavro.svg"));
-  // The application becomes active again whenever its window does.
+  // The application becomes active again whenever its window does, and resigns when the
+  // window loses the focus or is hidden.
   bool wasActive = true;
   QObject::connect(&qt, &QGuiApplication::applicationStateChanged, &canvas,
                    [&](Qt::ApplicationState state) {
                      bool active = state == Qt::ApplicationActive;
                      if (active && !wasActive) app.didBecomeActive();
+                     if (!active && wasActive) app.willResignActive();
                      wasActive = active;
                    });
   canvas.show();
-  return qt.exec();
+  int status = qt.exec();
+  app.willTerminate();
+  return status;
 }
 
 }  // namespace

@@ -81,6 +81,17 @@ class Application : public AlertPresenter {
     return becameActive_.subscribe(std::move(listener));
   }
   void didBecomeActive();
+  // The application delegate's parts of "will resign active" (the application stops
+  // being the one in front: another window has the focus, or it is hidden or suspended)
+  // and "will terminate" (the process is about to end). The shell calls them.
+  std::function<void()> on_will_resign_active;
+  void willResignActive() {
+    if (on_will_resign_active) on_will_resign_active();
+  }
+  std::function<void()> on_will_terminate;
+  void willTerminate() {
+    if (on_will_terminate) on_will_terminate();
+  }
 
   // --- Keyboard and text input ---
   Subscription subscribeKeyboardWillShow(std::function<void(Rect)> listener) {

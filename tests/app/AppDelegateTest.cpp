@@ -25,7 +25,7 @@ class AppDelegateTest : public ::testing::Test {
   test::ManualMainLoop loop;
   test::ScriptedHttpClient http{loop};
   test::MemoryKeyValueFile file;
-  SessionStore store{file};
+  SessionStore store{file, loop};  // timed by the loop, as the client makes it
   Application app{loop};
   AppConfiguration configuration;
   test::FakePushRegistry push;
@@ -95,6 +95,33 @@ TEST_F(AppDelegateTest, ANotificationInTheForegroundChangesNothing) {
   EXPECT_EQ(file.writes, writesBefore);
   EXPECT_EQ(app.shownAlert(), nullptr);
   EXPECT_EQ(http.count(), 0u);
+}
+
+// A process that is no longer in front may be ended without another word, so answers
+// that still wait for the store's quiet delay are written when it resigns or ends.
+TEST_F(AppDelegateTest, ResigningOrEndingWritesTheAnswersThatWaitForTheQuietDelay) {
+  struct Case {
+    const char* name;
+    void (Application::*notice)();
+  };
+  const Case cases[] = {
+      {"will resign active", &Application::willResignActive},
+      {"will terminate", &Application::willTerminate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.setObject("temp_70", Json(c.name));
+    store.synchronizeSoon();
+    const int before = file.writes;
+    (app.*c.notice)();
+    EXPECT_EQ(file.writes, before + 1);
+    EXPECT_EQ(SessionStore(file).objectForKey("temp_70"), Json(c.name));
+    EXPECT_FALSE(store.hasPendingWrite());
+
+    (app.*c.notice)();  // nothing waits any more
+    loop.advance(SessionStore::kQuietDelay);
+    EXPECT_EQ(file.writes, before + 1);
+  }
 }
 
 }  // namespace
