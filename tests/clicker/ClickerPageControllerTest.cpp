@@ -251,7 +251,7 @@ TEST(ClickerPageBuilderTest, EachChoiceQuestionEndsItsOptionsOnceBeforeItsStrip)
                             "group", "need grouping 本小題需要分組才能進行作答", "media 9",
                             "media 50", "choice 50", "option 51", "option 52", "options end 50",
                             "media 60", "choice 60", "option 61", "option 62", "option 63",
-                            "options end 60", "media 70", "essay 70", "send 確定"}));
+                            "options end 60", "media 70", "essay 70", "send 已作答"}));
   // The cards and their strips the builder placed itself, in page order.
   std::vector<std::string> placed;
   for (const auto& child : scroll.subviews()) {
