@@ -106,9 +106,8 @@ class ClickerPageController : private ClickerPageSink, public TextViewDelegate {
   // Ends any editing, scrolling back what the keyboard moved.
   void endEditing();
 
-  // --- The student's hands ---
-  void clickOption(OptionRowView& row);
-  void clickMultiOption(OptionRowView& row);
+  // The send button: ends editing and stops the sounds, then the incompleteness report or
+  // the confirmation panel.
   void clickSendButton();
 
   // --- State ---
@@ -153,6 +152,8 @@ class ClickerPageController : private ClickerPageSink, public TextViewDelegate {
   void addOptionOtherTextView(const OptionRowView& row, bool editable, const std::string& text);
   // Makes `box` the keyboard's again when it is the box that was being edited.
   void refocusIfCurrent(TextView& box);
+  void clickOption(OptionRowView& row);
+  void clickMultiOption(OptionRowView& row);
   void clickPeer(PeerRowView& row);
   void clickMine(PeerRowView& row);
   // Shows the avatar at `url` in `view` (tagged with its peer's id) through the avatar
