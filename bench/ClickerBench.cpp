@@ -257,7 +257,8 @@ struct PageFixture {
     screen->reloadAllContents();
     http.answer(replyText());
   }
-  std::size_t pageViews() const { return countViews(*screen->clickerScrollView()) - 1; }
+  ScrollView& page() const { return screen->pageController().page().scrollView(); }
+  std::size_t pageViews() const { return countViews(page()) - 1; }
 };
 
 void buildPage(benchmark::State& state) {
@@ -291,14 +292,14 @@ void reloadAndRebuild(benchmark::State& state) {
 void checkPage() {
   PageFixture f;
   const std::size_t views = f.pageViews();
-  if (f.screen->answers().choiceQuestions().size() + f.screen->answers().essays().size() !=
+  const ClickerAnswers& answers = f.screen->pageController().answers();
+  if (answers.choiceQuestions().size() + answers.essays().size() !=
           static_cast<std::size_t>(kItems) ||
-      !f.screen->clickerScrollView()->viewNamed("sendButton")) {
+      !f.page().viewNamed("sendButton")) {
     std::fprintf(stderr, "the page of the 300 items was not built (%zu views)\n", views);
     std::exit(1);
   }
-  std::fprintf(stderr, "page: %zu views, %.0f points high\n", views,
-               f.screen->clickerScrollView()->contentSize().height);
+  std::fprintf(stderr, "page: %zu views, %.0f points high\n", views, f.page().contentSize().height);
 }
 }  // namespace
 

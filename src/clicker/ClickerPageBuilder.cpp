@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "clicker/EvaluationResultBuilder.h"
+
 namespace kavro {
 
 void ClickerPageBuilder::build(const ClickerDocument& document) {
@@ -24,8 +26,8 @@ void ClickerPageBuilder::buildPeerList(const PeerList& list) {
   card.title = kindLabel(QuestionKind::PeerEvaluation);
   card.text = list.title;
   card.firstCard = firstCard;
-  sink_.addQuestion(card, nullptr);
-  sink_.addEndBackgroundImageView();
+  addQuestion(card, nullptr);
+  QuestionCardBuilder::addEndBackgroundImageView(page_);
   for (std::size_t i = 0; i < list.entries.size(); ++i) sink_.addPeerRow(list, i);
 }
 
@@ -55,14 +57,14 @@ void ClickerPageBuilder::buildSingle(const ClickerSheet& sheet, bool firstCard) 
   card.answered = sheet.voted || sheet.canBeModified;
   card.restriction = question.restriction;
   card.questionTag = question.id.tag;
-  sink_.addQuestion(card, &question);
+  addQuestion(card, &question);
   if (question.isChoice()) {
     sink_.addChoiceQuestion(question);
-    for (const ClickerOption& option : question.options) sink_.addOption(question, option);
+    addOptions(question);
   } else {
     sink_.addEssay(question);
   }
-  sink_.addEndBackgroundImageView();
+  QuestionCardBuilder::addEndBackgroundImageView(page_);
 }
 
 void ClickerPageBuilder::buildSet(const ClickerSheet& sheet, bool firstCard) {
@@ -82,8 +84,8 @@ void ClickerPageBuilder::buildSet(const ClickerSheet& sheet, bool firstCard) {
       card.answered = sheet.voted || sheet.canBeModified;
       card.questionTag = sheet.question.id.tag;
       if (sheet.isQuiz) card.score = std::to_string(sheet.quizScore());
-      sink_.addQuestion(card, &sheet.question);
-      sink_.addEndBackgroundImageView();
+      addQuestion(card, &sheet.question);
+      QuestionCardBuilder::addEndBackgroundImageView(page_);
       break;
     }
   }
@@ -109,11 +111,11 @@ void ClickerPageBuilder::buildItem(const ClickerSheet& sheet, const ClickerQuest
   } else if (sheet.isQuiz && item.scores) {
     card.score = std::to_string(*item.scores);
   }
-  sink_.addQuestion(card, &item);
+  addQuestion(card, &item);
 
   if (item.essay) {
     if (mode == SetMode::Result) {
-      sink_.addReceivedComments(item);
+      EvaluationResultBuilder::addReceivedComments(page_, item);
     } else {
       sink_.addEssay(item);
     }
@@ -122,12 +124,23 @@ void ClickerPageBuilder::buildItem(const ClickerSheet& sheet, const ClickerQuest
     if (mode == SetMode::Grading) {
       sink_.addScoringSlider(sheet, item);
     } else if (mode == SetMode::Result) {
-      sink_.addResultRows(item);
+      EvaluationResultBuilder::addResultRows(page_, item);
     } else {
-      for (const ClickerOption& option : item.options) sink_.addOption(item, option);
+      addOptions(item);
     }
   }
-  sink_.addEndBackgroundImageView();
+  QuestionCardBuilder::addEndBackgroundImageView(page_);
+}
+
+void ClickerPageBuilder::addQuestion(const QuestionCardContent& card,
+                                     const ClickerQuestion* question) {
+  QuestionCardBuilder::addQuestion(page_, card);
+  if (question) sink_.addQuestionMedia(*question);
+}
+
+void ClickerPageBuilder::addOptions(const ClickerQuestion& question) {
+  for (const ClickerOption& option : question.options) sink_.addOption(question, option);
+  sink_.endOptions(question);
 }
 
 }  // namespace kavro

@@ -4,13 +4,16 @@
 #include <string_view>
 
 #include "clicker/ClickerDocument.h"
+#include "clicker/ClickerPage.h"
 #include "clicker/QuestionCardBuilder.h"
 
 namespace kavro {
 
-// What the page builder appends, block by block. The screen that shows a clicker
-// document implements it; the blocks of peer evaluation and of evaluation results have
-// empty defaults, so a page without them still builds every other block.
+// The blocks of a page that depend on the state of whoever shows it: the answers, the
+// unsent copies, the media and the avatars. The builder places every other block (the
+// question cards, the strips that close them, the rows of an evaluation result) itself.
+// The blocks of peer evaluation have empty defaults, so a page without them still builds
+// every other block.
 class ClickerPageSink {
  public:
   virtual ~ClickerPageSink() = default;
@@ -18,24 +21,23 @@ class ClickerPageSink {
   virtual void addGroupInfo() = 0;
   // The need-grouping alert with its message key; the page is still built behind it.
   virtual void showNeedGroupingAlert(std::string_view messageKey) = 0;
-  // A question card; `question` is the question or item it stands for (its picture and
-  // sound), nothing for the card of a peer list.
-  virtual void addQuestion(const QuestionCardContent& card, const ClickerQuestion* question) = 0;
-  virtual void addEndBackgroundImageView() = 0;
+  // Under the card just placed for `question`: its picture and sound.
+  virtual void addQuestionMedia(const ClickerQuestion& question) = 0;
   // A choice question or item, before its option rows, slider or result rows: its answer
   // starts empty.
   virtual void addChoiceQuestion(const ClickerQuestion& question) = 0;
   virtual void addOption(const ClickerQuestion& question, const ClickerOption& option) = 0;
+  // After the last option row of a question (once per question, also for a question
+  // without options): every option the question's answer may name is known now.
+  virtual void endOptions(const ClickerQuestion& question) = 0;
   virtual void addEssay(const ClickerQuestion& question) = 0;
   virtual void addSendButton(std::string_view answeredTextKey) = 0;
 
-  // Peer evaluation and evaluation results.
+  // Peer evaluation.
   virtual void addPeerRow(const PeerList& /*list*/, std::size_t /*index*/) {}
   virtual void addOwnResultHeader(const ClickerSheet& /*sheet*/) {}
   virtual void addPeerHeader(const ClickerSheet& /*sheet*/) {}
   virtual void addScoringSlider(const ClickerSheet& /*sheet*/, const ClickerQuestion& /*item*/) {}
-  virtual void addResultRows(const ClickerQuestion& /*item*/) {}
-  virtual void addReceivedComments(const ClickerQuestion& /*item*/) {}
 };
 
 // Turns a clicker document into the blocks of its page, in the fixed order of the page:
@@ -44,7 +46,7 @@ class ClickerPageSink {
 // each item with the strips that close them, and the send button.
 class ClickerPageBuilder {
  public:
-  explicit ClickerPageBuilder(ClickerPageSink& sink) : sink_(sink) {}
+  ClickerPageBuilder(ClickerPage& page, ClickerPageSink& sink) : page_(page), sink_(sink) {}
 
   void build(const ClickerDocument& document);
 
@@ -54,7 +56,10 @@ class ClickerPageBuilder {
   void buildSingle(const ClickerSheet& sheet, bool firstCard);
   void buildSet(const ClickerSheet& sheet, bool firstCard);
   void buildItem(const ClickerSheet& sheet, const ClickerQuestion& item);
+  void addQuestion(const QuestionCardContent& card, const ClickerQuestion* question);
+  void addOptions(const ClickerQuestion& question);
 
+  ClickerPage& page_;
   ClickerPageSink& sink_;
 };
 

@@ -65,7 +65,7 @@ std::string ScoringSlider::scoreText(int score, const std::vector<std::string>& 
   return text;
 }
 
-Slider* ScoringSlider::add(ClickerPage& page, int tag, int top, bool locked, int lockedScore) {
+Slider* ScoringSlider::add(ClickerPage& page, int tag, int top, State state, int fixedScore) {
   const double y = page.contentHeight();
   auto* body = page.add(std::make_unique<ImageView>(Rect(10, y, 300, kHeight), "imgQBody"));
   body->setName("sliderBackground");
@@ -99,16 +99,17 @@ Slider* ScoringSlider::add(ClickerPage& page, int tag, int top, bool locked, int
   score->setAlignment(TextAlignment::Center);
   score->setFont(Font::boldSystem(15));
 
-  if (locked) {
-    slider->setMinimumTrackImage("imgMedialineStartGray");
-    slider->setValue(lockedScore);
-    slider->setEnabled(false);
-    slider->setUserInteractionEnabled(false);
-    score->setTextColor(Color::gray(0.6));
-  } else {
+  if (state == State::Open) {
     slider->setMinimumTrackImage("imgMedialineStart");
     slider->setValue(startScore(top));
     score->setTextColor(Color::rgb255(23, 98, 173));
+  } else {
+    slider->setMinimumTrackImage(state == State::Locked ? "imgMedialineStartGray"
+                                                        : "imgMedialineStart");
+    slider->setValue(fixedScore);
+    slider->setEnabled(false);
+    slider->setUserInteractionEnabled(false);
+    score->setTextColor(Color::gray(0.6));
   }
   page.grow(kHeight);
   return slider;

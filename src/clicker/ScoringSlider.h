@@ -37,10 +37,14 @@ class ScoringSlider {
   // shows the number alone.
   static std::string scoreText(int score, const std::vector<std::string>& descriptions);
 
-  // Appends the block for the item tagged `tag`. A locked slider shows the grey track
-  // "imgMedialineStartGray" and a grey label and cannot be moved. The slider starts at
-  // startScore(top) (or `lockedScore` when locked); its labels are not written yet.
-  static Slider* add(ClickerPage& page, int tag, int top, bool locked, int lockedScore);
+  // How the slider takes a finger: an open slider starts at startScore(top) and moves; a
+  // locked one (a grading already sent) shows the grey track "imgMedialineStartGray" and
+  // a grey label; a fixed one (a page that is only looked at) keeps the open track and a
+  // grey label. Locked and fixed sliders stand at `fixedScore` and cannot be moved.
+  enum class State { Open, Locked, Fixed };
+
+  // Appends the block for the item tagged `tag`; its labels are not written yet.
+  static Slider* add(ClickerPage& page, int tag, int top, State state, int fixedScore);
 
   // Writes `score` into the labels of the page tagged `tag`, in page order: the first
   // (the item card's) shows the number alone ("3"), or with the unit when `locked`; the

@@ -32,7 +32,7 @@ class DetailEntryTest : public test::DetailScreenTest {
   }
   std::vector<std::string> frames() const {
     std::vector<std::string> out;
-    for (const auto& child : detail->clickerScrollView()->subviews()) {
+    for (const auto& child : clickerScrollView()->subviews()) {
       out.push_back(std::to_string(child->tag()) + "@" + std::to_string(child->frame().y()));
     }
     return out;
@@ -75,7 +75,7 @@ TEST_F(DetailEntryTest, UnsentAnswersSurviveAReloadAndARestartForOpenQuestionsOn
   EXPECT_TRUE(blocks().empty());
   reply(setDocument("NO"));
   EXPECT_EQ(blocks(), answered);
-  ASSERT_NE(detail->answers().choice("60"), nullptr);
+  ASSERT_NE(page().answers().choice("60"), nullptr);
 
   // A restart: the screen goes, the store is read again from its file.
   nav->popViewController(Animated::No);
@@ -122,7 +122,7 @@ TEST_F(DetailEntryTest, ALimitOfTwoRefusesTheThirdChoiceButNotARemoval) {
 TEST_F(DetailEntryTest, AnOtherBoxOpenedMidPagePushesOnlyTheBlocksBelowAndClosingPullsThemBack) {
   showWith(setDocument("NO"));
   const std::vector<std::string> before = frames();
-  const double height = detail->clickerScrollView()->contentSize().height;
+  const double height = clickerScrollView()->contentSize().height;
   const double rowBottom = row(52)->frame().maxY();
 
   // A finger on the row, through the touch dispatch.
@@ -130,8 +130,8 @@ TEST_F(DetailEntryTest, AnOtherBoxOpenedMidPagePushesOnlyTheBlocksBelowAndClosin
   app.tap(onScreen.center());
   ASSERT_TRUE(row(52)->isChosen());
   ASSERT_NE(box(52), nullptr);
-  EXPECT_EQ(detail->clickerScrollView()->contentSize().height, height + 100);
-  for (const auto& child : detail->clickerScrollView()->subviews()) {
+  EXPECT_EQ(clickerScrollView()->contentSize().height, height + 100);
+  for (const auto& child : clickerScrollView()->subviews()) {
     if (child->tag() == 52 && !dynamic_cast<OptionRowView*>(child.get())) {
       EXPECT_GE(child->frame().y(), rowBottom);  // the box itself, under its row
       EXPECT_LE(child->frame().maxY(), rowBottom + 100);
@@ -139,7 +139,7 @@ TEST_F(DetailEntryTest, AnOtherBoxOpenedMidPagePushesOnlyTheBlocksBelowAndClosin
   }
   std::size_t moved = 0;
   std::vector<std::string> now;
-  for (const auto& child : detail->clickerScrollView()->subviews()) {
+  for (const auto& child : clickerScrollView()->subviews()) {
     if (child->tag() == 52 && !dynamic_cast<OptionRowView*>(child.get())) continue;
     now.push_back(std::to_string(child->tag()) + "@" +
                   std::to_string(child->frame().y() >= rowBottom ? child->frame().y() - 100
@@ -154,7 +154,7 @@ TEST_F(DetailEntryTest, AnOtherBoxOpenedMidPagePushesOnlyTheBlocksBelowAndClosin
   EXPECT_FALSE(row(52)->isChosen());
   EXPECT_EQ(box(52), nullptr);
   EXPECT_EQ(frames(), before);
-  EXPECT_EQ(detail->clickerScrollView()->contentSize().height, height);
+  EXPECT_EQ(clickerScrollView()->contentSize().height, height);
   EXPECT_EQ(store->objectForKey("temp_50"), Json("51"));
 }
 
@@ -166,7 +166,7 @@ TEST_F(DetailEntryTest, BoxesShowTheHintAsTextAndARebuiltBoxTakesTheKeyboardBack
   EXPECT_EQ(essay->textColor(), Color::gray(0.6));
   ASSERT_TRUE(essay->becomeFirstResponder());
   EXPECT_EQ(essay->text(), "");  // the hint goes when editing starts
-  EXPECT_EQ(detail->currentSelectedTextViewQuestionID(), 70);
+  EXPECT_EQ(page().currentSelectedTextViewQuestionID(), 70);
   essay->insertText("draft");
   EXPECT_EQ(essay->textColor(), Color::gray(0.2));
 
@@ -181,7 +181,7 @@ TEST_F(DetailEntryTest, BoxesShowTheHintAsTextAndARebuiltBoxTakesTheKeyboardBack
   // When the question is gone meanwhile, the box that comes back later stays quiet.
   detail->tabButton(CourseTab::Question)->sendTap();
   reply(R"({"status":"No Running Clicker"})");
-  EXPECT_EQ(detail->currentSelectedTextViewQuestionID(), 0);
+  EXPECT_EQ(page().currentSelectedTextViewQuestionID(), 0);
   detail->tabButton(CourseTab::Question)->sendTap();
   reply(setDocument("NO"));
   rebuilt = box(70);
@@ -193,7 +193,7 @@ TEST_F(DetailEntryTest, BoxesShowTheHintAsTextAndARebuiltBoxTakesTheKeyboardBack
   rebuilt->replaceAllText("");
   app.endEditing();
   EXPECT_EQ(rebuilt->text(), "請在此作答");
-  EXPECT_EQ(detail->currentSelectedTextViewQuestionID(), 0);
+  EXPECT_EQ(page().currentSelectedTextViewQuestionID(), 0);
   EXPECT_EQ(store->objectForKey("temp_70"), Json(""));
 }
 
@@ -201,7 +201,7 @@ TEST_F(DetailEntryTest, ATapOnThePageEndsEditingButATapInTheBoxDoesNot) {
   showWith(setDocument("NO"));
   TextView* essay = box(70);
   ASSERT_NE(essay, nullptr);
-  detail->clickerScrollView()->setContentOffset({0, essay->frame().y() - 100});  // on screen
+  clickerScrollView()->setContentOffset({0, essay->frame().y() - 100});  // on screen
   Point inBox = essay->convertRectTo(essay->bounds(), nullptr).center();
   app.tap(inBox);
   loop.advance(std::chrono::milliseconds(400));

@@ -4,21 +4,66 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/SessionKeys.h"
+#include "clicker/ClickerPageController.h"
 #include "clicker/DetailViewController.h"
 #include "clicker/OptionRowView.h"
 #include "clicker/PeerBlocks.h"
 #include "support/MemoryKeyValueFile.h"
 #include "support/ScriptedHttpClient.h"
 #include "support/ToolkitFixture.h"
+#include "toolkit/ActivityIndicator.h"
 #include "toolkit/Button.h"
+#include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
 #include "toolkit/NavigationController.h"
 #include "toolkit/TextView.h"
 
 namespace kavro::test {
+
+// A page of question blocks, one line per block, as the student reads it.
+inline std::vector<std::string> pageBlocks(ScrollView& page) {
+  std::vector<std::string> lines;
+  auto textOf = [](View* parent, std::string_view name) -> std::string {
+    auto* label = parent->viewNamedAs<Label>(name);
+    return label ? label->text() : std::string();
+  };
+  for (const auto& child : page.subviews()) {
+    View* view = child.get();
+    if (view->name() == "questionCard") {
+      std::string line = "card " + textOf(view, "kindLabel");
+      for (const char* mark : {"reanswerMark", "answeredMark", "restrictMark"}) {
+        if (view->viewNamed(mark)) line += " [" + textOf(view, mark) + "]";
+      }
+      for (const char* right : {"scoreLabel", "averagePointLabel", "commentCountLabel"}) {
+        if (view->viewNamed(right)) line += " " + textOf(view, right);
+      }
+      auto* question = view->viewNamedAs<TextView>("questionTextView");
+      line += ": " + (question ? question->text() : std::string("?"));
+      lines.push_back(line);
+    } else if (auto* option = dynamic_cast<OptionRowView*>(view)) {
+      lines.push_back("option " + option->indexLabel()->text() + " " + option->textLabel()->text() +
+                      (option->isChosen() ? " *" : ""));
+    } else if (auto* text = dynamic_cast<TextView*>(view)) {
+      lines.push_back(std::string(text->isEditable() ? "box " : "locked box ") + text->text());
+    } else if (view->name() == "endStrip") {
+      lines.push_back("end");
+    } else if (view->name() == "sendButton") {
+      auto* button = dynamic_cast<Button*>(view);
+      lines.push_back(std::string(button->isUserInteractionEnabled() ? "send " : "inactive ") +
+                      button->currentTitle() + " on " + button->currentBackgroundImage());
+    } else if (std::string peer = peerBlock(view); !peer.empty()) {
+      lines.push_back(peer);
+    } else if (auto* group = dynamic_cast<Button*>(view)) {
+      lines.push_back("group " + group->currentTitle() + " " +
+                      textOf(group, "groupMemberCountLabel"));
+    }
+  }
+  return lines;
+}
 
 // The live question screen at position 2 of the navigation stack (sign-in, course list,
 // this screen), signed in on a test server, with the scripted HTTP client answering.
@@ -65,11 +110,19 @@ class DetailScreenTest : public ::testing::Test, protected ToolkitFixture {
     return n;
   }
 
+  // A view of the screen by its name, as automation finds it.
+  template <typename T = View>
+  T* named(std::string_view name) const {
+    return detail->view()->viewNamedAs<T>(name);
+  }
+  ScrollView* clickerScrollView() const { return named<ScrollView>("clickerScrollView"); }
+  ClickerPageController& page() const { return detail->pageController(); }
+
   // Direct children of the page of a kind, in page order.
   template <typename T>
   std::vector<T*> pageViews() const {
     std::vector<T*> found;
-    for (const auto& child : detail->clickerScrollView()->subviews()) {
+    for (const auto& child : clickerScrollView()->subviews()) {
       if (auto* view = dynamic_cast<T*>(child.get())) found.push_back(view);
     }
     return found;
@@ -87,12 +140,10 @@ class DetailScreenTest : public ::testing::Test, protected ToolkitFixture {
     }
     return nullptr;
   }
-  Button* sendButton() const {
-    return detail->clickerScrollView()->viewNamedAs<Button>("sendButton");
-  }
+  Button* sendButton() const { return clickerScrollView()->viewNamedAs<Button>("sendButton"); }
 
   // The page, one line per block, as the student reads it.
-  std::vector<std::string> blocks() const;
+  std::vector<std::string> blocks() const { return pageBlocks(*clickerScrollView()); }
 
   MemoryKeyValueFile file;
   std::unique_ptr<SessionStore> store = std::make_unique<SessionStore>(file);
@@ -100,45 +151,5 @@ class DetailScreenTest : public ::testing::Test, protected ToolkitFixture {
   std::shared_ptr<NavigationController> nav;
   std::shared_ptr<DetailViewController> detail;
 };
-
-inline std::vector<std::string> DetailScreenTest::blocks() const {
-  std::vector<std::string> lines;
-  auto textOf = [](View* parent, std::string_view name) -> std::string {
-    auto* label = parent->viewNamedAs<Label>(name);
-    return label ? label->text() : std::string();
-  };
-  for (const auto& child : detail->clickerScrollView()->subviews()) {
-    View* view = child.get();
-    if (view->name() == "questionCard") {
-      std::string line = "card " + textOf(view, "kindLabel");
-      for (const char* mark : {"reanswerMark", "answeredMark", "restrictMark"}) {
-        if (view->viewNamed(mark)) line += " [" + textOf(view, mark) + "]";
-      }
-      for (const char* right : {"scoreLabel", "averagePointLabel", "commentCountLabel"}) {
-        if (view->viewNamed(right)) line += " " + textOf(view, right);
-      }
-      auto* question = view->viewNamedAs<TextView>("questionTextView");
-      line += ": " + (question ? question->text() : std::string("?"));
-      lines.push_back(line);
-    } else if (auto* option = dynamic_cast<OptionRowView*>(view)) {
-      lines.push_back("option " + option->indexLabel()->text() + " " + option->textLabel()->text() +
-                      (option->isChosen() ? " *" : ""));
-    } else if (auto* text = dynamic_cast<TextView*>(view)) {
-      lines.push_back(std::string(text->isEditable() ? "box " : "locked box ") + text->text());
-    } else if (view->name() == "endStrip") {
-      lines.push_back("end");
-    } else if (view->name() == "sendButton") {
-      auto* button = dynamic_cast<Button*>(view);
-      lines.push_back(std::string(button->isUserInteractionEnabled() ? "send " : "inactive ") +
-                      button->currentTitle() + " on " + button->currentBackgroundImage());
-    } else if (std::string peer = peerBlock(view); !peer.empty()) {
-      lines.push_back(peer);
-    } else if (auto* group = dynamic_cast<Button*>(view)) {
-      lines.push_back("group " + group->currentTitle() + " " +
-                      textOf(group, "groupMemberCountLabel"));
-    }
-  }
-  return lines;
-}
 
 }  // namespace kavro::test

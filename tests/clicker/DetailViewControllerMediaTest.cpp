@@ -60,7 +60,7 @@ class MediaScreenTest : public test::DetailScreenTest {
     reply(document);
   }
 
-  SoundRowView* soundRow(int questionTag) { return detail->media().soundRow(questionTag); }
+  SoundRowView* soundRow(int questionTag) { return page().media().soundRow(questionTag); }
   FakeMediaPlayer& player(int questionTag) {
     return *static_cast<FakeMediaPlayer*>(soundRow(questionTag)->player());
   }
@@ -84,13 +84,11 @@ class MediaScreenTest : public test::DetailScreenTest {
     ADD_FAILURE() << "no picture request";
     return 0;
   }
-  Button* expandButton() {
-    return detail->clickerScrollView()->viewNamedAs<Button>("expandImageButton");
-  }
+  Button* expandButton() { return clickerScrollView()->viewNamedAs<Button>("expandImageButton"); }
   QuestionPicture* inlinePicture() {
-    return detail->clickerScrollView()->viewNamedAs<QuestionPicture>("questionPicture");
+    return clickerScrollView()->viewNamedAs<QuestionPicture>("questionPicture");
   }
-  PictureViewer* viewer() { return detail->media().showImageBackgroundView(); }
+  PictureViewer* viewer() { return page().media().showImageBackgroundView(); }
 
   test::MemoryFileSystem files;
   FakeImageCodec codec;
@@ -274,7 +272,7 @@ TEST_F(MediaScreenTest, SoundStopsWhenTheScreenDisappearsReloadsOrSends) {
         loop.runUntilIdle();
         // The players go with the page; the sound was paused first.
         EXPECT_TRUE(record->destroyed);
-        EXPECT_EQ(detail->media().soundRow(22), nullptr);
+        EXPECT_EQ(page().media().soundRow(22), nullptr);
         break;
       case Action::Send:
         sendButton()->sendTap();
@@ -290,7 +288,7 @@ TEST_F(MediaScreenTest, SoundStopsWhenTheScreenDisappearsReloadsOrSends) {
 TEST_F(MediaScreenTest, WithoutPlayersTheRowShowsButPlaysNothing) {
   show();
   reply(kPictureAndSound);
-  SoundRowView* row = detail->media().soundRow(12);
+  SoundRowView* row = page().media().soundRow(12);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->player(), nullptr);
   row->playerIcon()->sendTap();
@@ -321,9 +319,9 @@ TEST_F(MediaScreenTest, APictureOpensAtItsAspectAndPushesThePageDown) {
   EXPECT_EQ(button->currentImage(), "imgAttpic.png");
   EXPECT_EQ(button->currentBackgroundImage(), "btnAttpicBg.png");
   const double top = button->frame().y();
-  const double heightBefore = detail->page().contentHeight();
+  const double heightBefore = page().page().contentHeight();
   std::vector<std::pair<View*, double>> below;
-  for (const auto& child : detail->clickerScrollView()->subviews()) {
+  for (const auto& child : clickerScrollView()->subviews()) {
     if (child->frame().y() > top + 1) below.emplace_back(child.get(), child->frame().y());
   }
   ASSERT_GE(below.size(), 4u);  // sound row, two options, end strip, send button
@@ -345,9 +343,9 @@ TEST_F(MediaScreenTest, APictureOpensAtItsAspectAndPushesThePageDown) {
   EXPECT_FALSE(picture->spinner()->isAnimating());
   EXPECT_TRUE(picture->isUserInteractionEnabled());
   for (auto [view, y] : below) EXPECT_DOUBLE_EQ(view->frame().y(), y + 90);
-  EXPECT_DOUBLE_EQ(detail->page().contentHeight(), heightBefore + 90);
+  EXPECT_DOUBLE_EQ(page().page().contentHeight(), heightBefore + 90);
   // The card's body continues behind the picture, which stays in front.
-  const auto& children = detail->clickerScrollView()->subviews();
+  const auto& children = clickerScrollView()->subviews();
   auto strip = std::find_if(children.begin(), children.end(), [&](const auto& child) {
     auto* image = dynamic_cast<ImageView*>(child.get());
     return image && image->imageName() == "imgQBody.png" && image->frame().y() == top + 40;
@@ -374,12 +372,12 @@ TEST_F(MediaScreenTest, ACachedPictureOpensAtOnceWithoutARequest) {
   picture->pixelHeight = 520;
   ASSERT_TRUE(cache.save("shapes.png", picture));
   showMedia(kPictureAndSound);
-  const double heightBefore = detail->page().contentHeight();
+  const double heightBefore = page().page().contentHeight();
   expandButton()->sendTap();
   EXPECT_TRUE(pictureRequests().empty());
   ASSERT_NE(inlinePicture(), nullptr);
   EXPECT_DOUBLE_EQ(inlinePicture()->frame().height(), 520);
-  EXPECT_DOUBLE_EQ(detail->page().contentHeight(), heightBefore + 480);
+  EXPECT_DOUBLE_EQ(page().page().contentHeight(), heightBefore + 480);
 }
 
 TEST_F(MediaScreenTest, APictureArrivingAfterAReloadChangesNothing) {
@@ -389,12 +387,12 @@ TEST_F(MediaScreenTest, APictureArrivingAfterAReloadChangesNothing) {
   detail->reloadButtonClicked();
   loop.runUntilIdle();
   reply(kPictureAndSound);
-  const double height = detail->page().contentHeight();
+  const double height = page().page().contentHeight();
   http.reply(download, FakeImageCodec::file(600, 300, "late", "PNG"));
   loop.runUntilIdle();
   EXPECT_EQ(inlinePicture(), nullptr);
   EXPECT_FALSE(expandButton()->isHidden());
-  EXPECT_DOUBLE_EQ(detail->page().contentHeight(), height);
+  EXPECT_DOUBLE_EQ(page().page().contentHeight(), height);
 }
 
 // --- The full-screen viewer ---
@@ -477,13 +475,13 @@ TEST_F(MediaScreenTest, AReloadClosesAViewerWaitingForItsPicture) {
 
 TEST_F(MediaScreenTest, AFarTallerThanWidePictureIsKeptToTwentyWidths) {
   showMedia(kPictureAndSound);
-  const double heightBefore = detail->page().contentHeight();
+  const double heightBefore = page().page().contentHeight();
   expandButton()->sendTap();
   http.reply(lastPictureRequest(), FakeImageCodec::file(1, 40000, "needle", "PNG"));
   loop.runUntilIdle();
   ASSERT_NE(inlinePicture(), nullptr);
   EXPECT_DOUBLE_EQ(inlinePicture()->frame().height(), 260 * 20);
-  EXPECT_DOUBLE_EQ(detail->page().contentHeight(), heightBefore + 260 * 20 - 40);
+  EXPECT_DOUBLE_EQ(page().page().contentHeight(), heightBefore + 260 * 20 - 40);
 }
 
 TEST_F(MediaScreenTest, ViewerClosesOnASingleTapAndZoomsOnADoubleTap) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "clicker/ConfirmPanel.h"
+#include "clicker/ConfirmationWording.h"
 #include "clicker/DetailViewControllerFixture.h"
 
 namespace kavro {
@@ -113,7 +113,7 @@ class DetailPageTest : public test::DetailScreenTest,
 TEST_P(DetailPageTest, BuildsTheBlocksOfTheDocument) {
   showWith(GetParam().document);
   EXPECT_EQ(app.shownAlert(), nullptr);
-  EXPECT_TRUE(detail->emptyStateView()->isHidden());
+  EXPECT_TRUE(named("emptyStateView")->isHidden());
   EXPECT_EQ(blocks(), GetParam().blocks);
 }
 
@@ -128,7 +128,7 @@ TEST_F(DetailPageLayoutTest, BlocksStackWithTheFirstCardMarginAndTheContentHeigh
   showWith(R"({"status":"OK","clicker":{"vote":"NO","question":{"id":"9","description":"Set",
       "is_combo":"YES","combos":[{"id":"21","description":"i1","is_essay":"NO",
       "options":[{"id":"31","description":"x","index":"1"}]}]}}})");
-  const auto& children = detail->clickerScrollView()->subviews();
+  const auto& children = clickerScrollView()->subviews();
   ASSERT_GE(children.size(), 5u);
   EXPECT_EQ(children[0]->frame().y(), 22);  // the first card
   double bottom = children[0]->frame().maxY();
@@ -138,22 +138,22 @@ TEST_F(DetailPageLayoutTest, BlocksStackWithTheFirstCardMarginAndTheContentHeigh
   View* send = sendButton();
   ASSERT_NE(send, nullptr);
   EXPECT_EQ(send->frame().y(), children[children.size() - 2]->frame().maxY() + 20);
-  EXPECT_EQ(detail->clickerScrollView()->contentSize().height, send->frame().maxY() + 20);
-  EXPECT_EQ(detail->clickerScrollView()->contentOffset().y, 0);
+  EXPECT_EQ(clickerScrollView()->contentSize().height, send->frame().maxY() + 20);
+  EXPECT_EQ(clickerScrollView()->contentOffset().y, 0);
 }
 
 TEST_F(DetailPageLayoutTest, QuestionTextDetectsLinksAndTheTitleIsTheCourseName) {
   showWith(R"({"status":"OK","clicker":{"vote":"NO","question":{"id":"40","is_combo":"NO",
       "is_essay":"YES","description":"See https://x.example.edu/a.pdf."}}})");
-  EXPECT_EQ(detail->titleLable()->text(), "微積分");
-  auto* text = detail->clickerScrollView()->viewNamedAs<TextView>("questionTextView");
+  EXPECT_EQ(named<Label>("titleLable")->text(), "微積分");
+  auto* text = clickerScrollView()->viewNamedAs<TextView>("questionTextView");
   ASSERT_NE(text, nullptr);
   EXPECT_FALSE(text->isEditable());
   ASSERT_EQ(text->links().size(), 1u);
   EXPECT_EQ(text->links()[0].url, "https://x.example.edu/a.pdf");
 }
 
-TEST(ConfirmPanelTest, WordingFollowsTheConfirmationType) {
+TEST(ConfirmationWordingTest, WordingFollowsTheConfirmationType) {
   struct Case {
     ConfirmationType type;
     const char* icon;
@@ -166,17 +166,16 @@ TEST(ConfirmPanelTest, WordingFollowsTheConfirmationType) {
       {ConfirmationType::Evaluation, "imgCheck2", "確定要送出評論嗎？", "評好評滿"},
       {ConfirmationType::Plain, "imgCheckpoint2", "確定要送出答案嗎？", "一言既出駟馬難追"},
   };
-  ConfirmPanel panel;
+  ConfirmationPanel panel;
   EXPECT_TRUE(panel.isHidden());
-  EXPECT_EQ(panel.name(), "popUpView");
-  EXPECT_EQ(panel.confirmButton()->name(), "popUpConfirmButton");
-  EXPECT_EQ(panel.cancelButton()->name(), "popUpCancelButton");
   for (const Case& c : cases) {
-    panel.showFor(c.type);
-    EXPECT_FALSE(panel.isHidden());
-    EXPECT_EQ(panel.iconImageView()->imageName(), c.icon);
-    EXPECT_EQ(panel.titleLabel()->text(), c.title);
-    EXPECT_EQ(panel.subtitleLabel()->text(), c.subtitle);
+    panel.show(confirmationContent(c.type));
+    EXPECT_TRUE(panel.isPanelShown());
+    EXPECT_EQ(panel.viewNamedAs<ImageView>("popUpIconImageView")->imageName(), c.icon);
+    EXPECT_EQ(panel.viewNamedAs<Label>("popUpTitleLabel")->text(), c.title);
+    EXPECT_EQ(panel.viewNamedAs<Label>("popUpSubtitleLabel")->text(), c.subtitle);
+    EXPECT_EQ(panel.viewNamedAs<Button>("popUpCancelButton")->currentTitle(), "取消");
+    EXPECT_EQ(panel.viewNamedAs<Button>("popUpConfirmButton")->currentTitle(), "確定");
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(DetailScreenBehaviourTest, AppearingFetchesTheCurrentClickerOnceAndStores
   EXPECT_EQ(http.lastRequest().body, "user_id=7&accessToken=t0k&course_id=31");
   EXPECT_EQ(detail->linkType(), "getClickersFromServer");
   EXPECT_EQ(store->objectForKey(sessionKeys::courseID), Json("31"));
-  EXPECT_TRUE(detail->activityIndicator()->isAnimating());
+  EXPECT_TRUE(named<ActivityIndicator>("activityIndicator")->isAnimating());
   EXPECT_FALSE(detail->reloadEnabled());
 
   // Leaving and coming back before the reply does not send a second fetch; nor do the
@@ -65,10 +65,9 @@ TEST_F(DetailScreenBehaviourTest, AppearingFetchesTheCurrentClickerOnceAndStores
 
   reply(kSingle);
   EXPECT_TRUE(detail->reloadEnabled());
-  EXPECT_FALSE(detail->activityIndicator()->isAnimating());
+  EXPECT_FALSE(named<ActivityIndicator>("activityIndicator")->isAnimating());
   EXPECT_EQ(detail->mainQuestionID(), "12");
   EXPECT_EQ(store->objectForKey(sessionKeys::questionID), Json("12"));
-  EXPECT_EQ(detail->confirmMessageType(), ConfirmationType::Editable);
   detail->reloadButtonClicked();
   EXPECT_EQ(fetchCount(), 2u);
 }
@@ -78,16 +77,17 @@ TEST_F(DetailScreenBehaviourTest, NoRunningClickerAndADeletedQuestionShowTheEmpt
     SCOPED_TRACE(status);
     show();
     reply(std::string(R"({"status":")") + status + R"("})");
-    EXPECT_FALSE(detail->emptyStateView()->isHidden());
-    EXPECT_EQ(detail->hintTitleLabel()->text(), "目前沒有正在播放的問題");
-    EXPECT_EQ(detail->hintSubTitleLabel()->text(), "老師說有題目播放中嗎？快下拉畫面重整試試");
-    EXPECT_TRUE(detail->clickerScrollView()->subviews().empty());
+    EXPECT_FALSE(named("emptyStateView")->isHidden());
+    EXPECT_EQ(named<Label>("hintTitleLabel")->text(), "目前沒有正在播放的問題");
+    EXPECT_EQ(named<Label>("hintSubTitleLabel")->text(),
+              "老師說有題目播放中嗎？快下拉畫面重整試試");
+    EXPECT_TRUE(clickerScrollView()->subviews().empty());
     EXPECT_EQ(app.shownAlert(), nullptr);
     // The next fetch hides it again.
     detail->reloadAllContents();
-    EXPECT_TRUE(detail->emptyStateView()->isHidden());
+    EXPECT_TRUE(named("emptyStateView")->isHidden());
     reply(kSingle);
-    EXPECT_TRUE(detail->emptyStateView()->isHidden());
+    EXPECT_TRUE(named("emptyStateView")->isHidden());
     nav->popViewController(Animated::No);
     loop.runUntilIdle();
   }
@@ -134,23 +134,23 @@ TEST_F(DetailScreenBehaviourTest, SendingConfirmsThenPostsTheAnswersAndReloads) 
   showWith(kSingle);
   row(34)->sendTap();
   sendButton()->sendTap();
-  ConfirmPanel* panel = detail->popUpView();
+  View* panel = named("popUpView");
   EXPECT_FALSE(panel->isHidden());
-  EXPECT_FALSE(detail->loadingBlackBackgroundView()->isHidden());
-  EXPECT_EQ(panel->iconImageView()->imageName(), "imgCheck1");
-  EXPECT_EQ(panel->titleLabel()->text(), "確定要送出答案嗎？");
-  EXPECT_EQ(panel->subtitleLabel()->text(), "悔改永遠來得及，在題目關閉之前");
+  EXPECT_FALSE(named("loadingBlackBackgroundView")->isHidden());
+  EXPECT_EQ(named<ImageView>("popUpIconImageView")->imageName(), "imgCheck1");
+  EXPECT_EQ(named<Label>("popUpTitleLabel")->text(), "確定要送出答案嗎？");
+  EXPECT_EQ(named<Label>("popUpSubtitleLabel")->text(), "悔改永遠來得及，在題目關閉之前");
 
   // Cancel puts everything away; nothing is sent.
-  detail->view()->viewNamedAs<Button>("popUpCancelButton")->sendTap();
+  named<Button>("popUpCancelButton")->sendTap();
   EXPECT_TRUE(panel->isHidden());
-  EXPECT_TRUE(detail->loadingBlackBackgroundView()->isHidden());
+  EXPECT_TRUE(named("loadingBlackBackgroundView")->isHidden());
   EXPECT_EQ(http.count(), 1u);
 
   sendButton()->sendTap();
-  detail->view()->viewNamedAs<Button>("popUpConfirmButton")->sendTap();
+  named<Button>("popUpConfirmButton")->sendTap();
   EXPECT_TRUE(panel->isHidden());
-  EXPECT_FALSE(detail->loadingBlackBackgroundView()->isHidden());  // until the reply
+  EXPECT_FALSE(named("loadingBlackBackgroundView")->isHidden());  // until the reply
   ASSERT_EQ(http.count(), 2u);
   EXPECT_EQ(http.lastRequest().url,
             "https://s.example.edu/index.php/app/create_combo_clicker_result");
@@ -160,7 +160,7 @@ TEST_F(DetailScreenBehaviourTest, SendingConfirmsThenPostsTheAnswersAndReloads) 
   EXPECT_EQ(detail->linkType(), "sendAnswer");
 
   reply(R"({"status":"OK","each":[{"status":"OK"}]})");
-  EXPECT_TRUE(detail->loadingBlackBackgroundView()->isHidden());
+  EXPECT_TRUE(named("loadingBlackBackgroundView")->isHidden());
   EXPECT_EQ(app.shownAlert(), nullptr);
   EXPECT_EQ(fetchCount(), 2u);                            // reloaded at once
   EXPECT_EQ(store->objectForKey("temp_12"), Json("34"));  // the unsent copy stays
@@ -188,7 +188,7 @@ TEST_F(DetailScreenBehaviourTest, TheBodyCarriesTheChoicesInTheirOrderAndTheType
   box(51)->insertText("mine");
   sendButton()->sendTap();  // ends the box's editing
   ASSERT_EQ(app.shownAlert(), nullptr) << alertText();
-  detail->popUpView()->confirmButton()->sendTap();
+  named<Button>("popUpConfirmButton")->sendTap();
   EXPECT_EQ(http.lastRequest().body,
             "device=IOS&user_id=7&accessToken=t0k"
             "&types[]=choices&types[]=choices&types[]=choice&types[]=essay"
@@ -215,7 +215,7 @@ TEST_F(DetailScreenBehaviourTest, AnIncompletePageIsNotSent) {
   EXPECT_EQ(alertText(), "作答不完全 / 請確認每一題都有作答");
   ASSERT_NE(app.shownAlert(), nullptr);
   EXPECT_EQ(app.shownAlert()->buttons, std::vector<std::string>{"繼續作答"});
-  EXPECT_TRUE(detail->popUpView()->isHidden());
+  EXPECT_TRUE(named("popUpView")->isHidden());
   app.dismissAlert(0);
   loop.runUntilIdle();
   EXPECT_EQ(http.count(), 1u);
@@ -246,12 +246,12 @@ TEST_F(DetailScreenBehaviourTest, SendRepliesShowTheirAlertsAndReloadWhenClosed)
     showWith(kSingle);
     row(35)->sendTap();
     sendButton()->sendTap();
-    detail->popUpView()->confirmButton()->sendTap();
+    named<Button>("popUpConfirmButton")->sendTap();
     const std::size_t fetches = fetchCount();
     reply(c.reply);
-    EXPECT_TRUE(detail->loadingBlackBackgroundView()->isHidden());
+    EXPECT_TRUE(named("loadingBlackBackgroundView")->isHidden());
     EXPECT_EQ(alertText(), c.alert);
-    EXPECT_EQ(detail->emptyStateView()->isHidden(), !c.emptyState);
+    EXPECT_EQ(named("emptyStateView")->isHidden(), !c.emptyState);
     if (std::string_view(c.alert) == "none") {
       EXPECT_EQ(fetchCount(), fetches + (c.emptyState ? 0 : 1));
     } else {
@@ -271,15 +271,15 @@ TEST_F(DetailScreenBehaviourTest, ATransferFailureWhileSendingKeepsTheAnswers) {
   showWith(kSingle);
   row(35)->sendTap();
   sendButton()->sendTap();
-  detail->popUpView()->confirmButton()->sendTap();
+  named<Button>("popUpConfirmButton")->sendTap();
   http.fail(http.count() - 1);
   loop.runUntilIdle();
   EXPECT_EQ(alertText(), "連線錯誤 / 無法連線至Server");
-  EXPECT_TRUE(detail->loadingBlackBackgroundView()->isHidden());
+  EXPECT_TRUE(named("loadingBlackBackgroundView")->isHidden());
   EXPECT_TRUE(row(35)->isChosen());
   app.dismissAlert(0);
   sendButton()->sendTap();  // and may send again
-  detail->popUpView()->confirmButton()->sendTap();
+  named<Button>("popUpConfirmButton")->sendTap();
   EXPECT_EQ(http.lastRequest().url,
             "https://s.example.edu/index.php/app/create_combo_clicker_result");
 }
@@ -320,7 +320,7 @@ TEST_F(DetailScreenBehaviourTest, TheGroupCardOpensTheGroupWithItsMembers) {
       "is_combo":"NO","is_essay":"YES","is_group":"YES"}}})";
   showWith(grouped);
   EXPECT_EQ(app.shownAlert(), nullptr);
-  auto* card = detail->clickerScrollView()->viewNamedAs<Button>("groupInfoButton");
+  auto* card = clickerScrollView()->viewNamedAs<Button>("groupInfoButton");
   ASSERT_NE(card, nullptr);
   card->sendTap();  // not registered yet: nothing happens
   EXPECT_EQ(nav->topViewController(), detail.get());
@@ -367,29 +367,29 @@ TEST_F(DetailScreenBehaviourTest, TheKeyboardScrollsTheEditedBoxUpAndBackDown) {
   showWith(R"({"status":"OK","clicker":{"vote":"NO","question":{"id":"9","description":"Set",
       "is_combo":"YES","combos":[{"id":"21","description":"a","is_essay":"YES"},
       {"id":"22","description":"b","is_essay":"YES"},{"id":"23","description":"c","is_essay":"YES"}]}}})");
-  ScrollView* page = detail->clickerScrollView();
+  ScrollView* scroll = clickerScrollView();
   TextView* last = box(23);
   ASSERT_NE(last, nullptr);
-  EXPECT_TRUE(detail->firstKeyboard());
+  EXPECT_TRUE(page().keyboard().firstKeyboard());
   ASSERT_TRUE(last->becomeFirstResponder());
   const int bound = static_cast<int>(Application::keyboardFrame().y());
-  EXPECT_FALSE(detail->firstKeyboard());
-  EXPECT_EQ(detail->lastKeyboardBound(), bound);
+  EXPECT_FALSE(page().keyboard().firstKeyboard());
+  EXPECT_EQ(page().keyboard().lastKeyboardBound(), bound);
   const int expected = static_cast<int>(last->frame().y()) - bound + 228;
   ASSERT_GT(expected, 0);
-  EXPECT_EQ(detail->delta(), expected);
-  EXPECT_EQ(page->contentOffset().y, expected);
+  EXPECT_EQ(page().keyboard().delta(), expected);
+  EXPECT_EQ(scroll->contentOffset().y, expected);
 
   // A drag of the page ends the editing and scrolls back.
-  Point start = page->convertRectTo(page->bounds(), nullptr).center();
+  Point start = scroll->convertRectTo(scroll->bounds(), nullptr).center();
   app.touchBegan(start);
   app.touchMoved({start.x, start.y - 20});
   app.touchMoved({start.x, start.y - 40});
   app.touchEnded({start.x, start.y - 40});
   loop.advance(1s);
   EXPECT_EQ(app.firstResponder(), nullptr);
-  EXPECT_EQ(detail->currentSelectedTextViewQuestionID(), 0);
-  EXPECT_LT(page->contentOffset().y, expected);
+  EXPECT_EQ(page().currentSelectedTextViewQuestionID(), 0);
+  EXPECT_LT(scroll->contentOffset().y, expected);
 }
 
 TEST_F(DetailScreenBehaviourTest, TheCourseListOpensTheScreenWithAndWithoutAnimation) {

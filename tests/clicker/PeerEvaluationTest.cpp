@@ -144,9 +144,7 @@ class PeerEvaluationScreenTest : public test::DetailScreenTest {
     ADD_FAILURE() << "no peer row " << id;
     return nullptr;
   }
-  Slider* slider() const {
-    return detail->clickerScrollView()->viewNamedAs<Slider>("scoringSlider");
-  }
+  Slider* slider() const { return clickerScrollView()->viewNamedAs<Slider>("scoringSlider"); }
   // Slides the slider with a finger from its thumb to the place of `value`, and lets go.
   void slideTo(double value) {
     Slider* s = slider();
@@ -183,8 +181,8 @@ TEST_F(PeerEvaluationScreenTest, PeerRowsShowTheirBoxesStatesAndMarks) {
     EXPECT_EQ(r->avatarImageView()->cornerRadius(), r->avatarImageView()->frame().width() / 2);
   }
   // 20 points of space after the last row end the page.
-  EXPECT_EQ(detail->clickerScrollView()->contentSize().height, peerRow(83)->frame().maxY() + 20);
-  const auto& peers = detail->peerEvaluation().peerNameAndAvatarUrlDictionary;
+  EXPECT_EQ(clickerScrollView()->contentSize().height, peerRow(83)->frame().maxY() + 20);
+  const auto& peers = page().peerEvaluation().peerNameAndAvatarUrlDictionary;
   ASSERT_EQ(peers.count("81"), 1u);
   EXPECT_EQ(peers.at("81").avatarUrl, "http://pic.example.edu/me.png");
   EXPECT_EQ(peers.at("82").name, "Bo");
@@ -208,24 +206,23 @@ TEST_F(PeerEvaluationScreenTest, GradingStartsHalfwaySnapsOnReleaseAndRecordsThe
                           "peer header Bo [未評論]", "card 1.評分 3: How good?",
                           "slider 1-5 at 3.00", "score 3分 (good)", "end", "card 2.評論: Say why",
                           "box 請在此作答", "end", "send 確定 on imgInput300"}));
-  ASSERT_NE(detail->answers().choice("21"), nullptr);
-  EXPECT_EQ(*detail->answers().choice("21"), ClickerAnswers::Value(std::string("213")));
+  ASSERT_NE(page().answers().choice("21"), nullptr);
+  EXPECT_EQ(*page().answers().choice("21"), ClickerAnswers::Value(std::string("213")));
 
   slideTo(4.4);
   EXPECT_EQ(slider()->value(), 4);
-  EXPECT_EQ(*detail->answers().choice("21"), ClickerAnswers::Value(std::string("214")));
-  auto* card = detail->clickerScrollView()->viewNamedAs<Label>("averagePointLabel");
+  EXPECT_EQ(*page().answers().choice("21"), ClickerAnswers::Value(std::string("214")));
+  auto* card = clickerScrollView()->viewNamedAs<Label>("averagePointLabel");
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->text(), "4");
-  EXPECT_EQ(detail->clickerScrollView()->viewNamedAs<Label>("sliderScoreLabel")->text(),
+  EXPECT_EQ(clickerScrollView()->viewNamedAs<Label>("sliderScoreLabel")->text(),
             "4分");  // score 4 has no description of its own
 
   slideTo(1.6);
   EXPECT_EQ(slider()->value(), 2);
   EXPECT_EQ(card->text(), "2");
-  EXPECT_EQ(detail->clickerScrollView()->viewNamedAs<Label>("sliderScoreLabel")->text(),
-            "2分 (fair)");
-  EXPECT_EQ(*detail->answers().choice("21"), ClickerAnswers::Value(std::string("212")));
+  EXPECT_EQ(clickerScrollView()->viewNamedAs<Label>("sliderScoreLabel")->text(), "2分 (fair)");
+  EXPECT_EQ(*page().answers().choice("21"), ClickerAnswers::Value(std::string("212")));
 }
 
 TEST_F(PeerEvaluationScreenTest, SendingAGradingUsesTheEvaluationWordingAndReturnsToTheList) {
@@ -237,9 +234,9 @@ TEST_F(PeerEvaluationScreenTest, SendingAGradingUsesTheEvaluationWordingAndRetur
   ASSERT_TRUE(comment->becomeFirstResponder());
   comment->insertText("clear");
   sendButton()->sendTap();
-  EXPECT_EQ(detail->popUpView()->iconImageView()->imageName(), "imgCheck2");
-  EXPECT_EQ(detail->popUpView()->titleLabel()->text(), "確定要送出評論嗎？");
-  detail->view()->viewNamedAs<Button>("popUpConfirmButton")->sendTap();
+  EXPECT_EQ(named<ImageView>("popUpIconImageView")->imageName(), "imgCheck2");
+  EXPECT_EQ(named<Label>("popUpTitleLabel")->text(), "確定要送出評論嗎？");
+  named<Button>("popUpConfirmButton")->sendTap();
   loop.runUntilIdle();
 
   const HttpRequest& send = http.lastRequest();
@@ -274,7 +271,7 @@ TEST_F(PeerEvaluationScreenTest, AGradedAnswerIsLockedOnTheGreyTrackWithItsStore
   app.touchEnded({from.x + 150, from.y});
   loop.runUntilIdle();
   EXPECT_EQ(s->value(), 2);
-  EXPECT_EQ(detail->clickerScrollView()->viewNamedAs<Label>("averagePointLabel")->text(), "2分");
+  EXPECT_EQ(clickerScrollView()->viewNamedAs<Label>("averagePointLabel")->text(), "2分");
 }
 
 TEST_F(PeerEvaluationScreenTest, TheOwnRowOpensTheResultWithHistogramsAndComments) {
@@ -324,7 +321,7 @@ TEST_F(PeerEvaluationScreenTest, BackFromASubPageReloadsTheListInsteadOfLeaving)
   EXPECT_FALSE(detail->isQuestionUnderEvaluation());
   reply(peerList("true"));
   EXPECT_EQ(blocks().size(), 6u);
-  EXPECT_EQ(detail->answers().choice("21"), nullptr);  // the grading went with its page
+  EXPECT_EQ(page().answers().choice("21"), nullptr);  // the grading went with its page
 
   // On the list itself the back button leaves the tab.
   detail->backButtonClicked();
@@ -355,7 +352,7 @@ TEST_F(PeerEvaluationScreenTest, AvatarsComeFromThePictureCache) {
   peerRow(81)->sendTap();
   reply(R"({"status":"OK","clicker":{"vote":"YES","is_evaluation_result":"YES","question":{
       "id":"90","is_combo":"YES","average_point":"2","rank":"1","combos":[]}}})");
-  ImageView* header = GradingPage::avatarImageView(detail->page());
+  ImageView* header = GradingPage::avatarImageView(page().page());
   ASSERT_NE(header, nullptr);
   ASSERT_NE(header->image(), nullptr);
   EXPECT_EQ(test::FakeImageCodec::label(*header->image()), "me");
