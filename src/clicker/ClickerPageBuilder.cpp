@@ -21,7 +21,7 @@ void ClickerPageBuilder::buildPeerList(const PeerList& list) {
     if (list.needsGrouping) sink_.showNeedGroupingAlert("本同儕互評需要分組才能進行作答");
   }
   QuestionCardContent card;
-  card.title = kindLabel(QuestionKind::PeerEvaluation);
+  card.title = kindLabel(localizer_, QuestionKind::PeerEvaluation);
   card.text = list.title;
   card.firstCard = firstCard;
   sink_.addQuestion(card, nullptr);
@@ -48,7 +48,7 @@ void ClickerPageBuilder::buildSheet(const ClickerSheet& sheet) {
 void ClickerPageBuilder::buildSingle(const ClickerSheet& sheet, bool firstCard) {
   const ClickerQuestion& question = sheet.question;
   QuestionCardContent card;
-  card.title = kindLabel(question.kind);
+  card.title = kindLabel(localizer_, question.kind);
   card.text = question.description;
   card.firstCard = firstCard;
   card.reanswer = sheet.isReanswer;
@@ -75,7 +75,7 @@ void ClickerPageBuilder::buildSet(const ClickerSheet& sheet, bool firstCard) {
       break;
     case SetMode::Answering: {
       QuestionCardContent card;
-      card.title = kindLabel(sheet.setKind());
+      card.title = kindLabel(localizer_, sheet.setKind());
       card.text = sheet.question.description;
       card.firstCard = firstCard;
       card.reanswer = sheet.isReanswer;
@@ -93,7 +93,7 @@ void ClickerPageBuilder::buildSet(const ClickerSheet& sheet, bool firstCard) {
 void ClickerPageBuilder::buildItem(const ClickerSheet& sheet, const ClickerQuestion& item) {
   const SetMode mode = sheet.mode();
   QuestionCardContent card;
-  card.title = item.title();
+  card.title = item.title(localizer_);
   card.text = item.description;
   card.restriction = item.restriction;
   card.questionTag = item.id.tag;

@@ -44,7 +44,9 @@ class ClickerPageSink {
 // each item with the strips that close them, and the send button.
 class ClickerPageBuilder {
  public:
-  explicit ClickerPageBuilder(ClickerPageSink& sink) : sink_(sink) {}
+  // Card titles are shown through `localizer`.
+  ClickerPageBuilder(ClickerPageSink& sink, const Localizer& localizer)
+      : sink_(sink), localizer_(localizer) {}
 
   void build(const ClickerDocument& document);
 
@@ -56,6 +58,7 @@ class ClickerPageBuilder {
   void buildItem(const ClickerSheet& sheet, const ClickerQuestion& item);
 
   ClickerPageSink& sink_;
+  const Localizer& localizer_;
 };
 
 }  // namespace kavro

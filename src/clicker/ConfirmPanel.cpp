@@ -4,7 +4,9 @@
 
 namespace kavro {
 
-ConfirmPanel::ConfirmPanel() {
+ConfirmPanel::ConfirmPanel(const Localizer& localizer) : localizer_(localizer) {
+  auto tr = [&localizer](std::string_view key) { return localizer.localizedString(key); };
+
   setName("popUpView");
   setFrame(Rect((320 - kSize.width) / 2, 140, kSize.width, kSize.height));
   setBackgroundColor(Color::white());
@@ -42,6 +44,7 @@ ConfirmPanel::ConfirmPanel() {
 }
 
 void ConfirmPanel::showFor(ConfirmationType type) {
+  auto tr = [this](std::string_view key) { return localizer_.localizedString(key); };
   switch (type) {
     case ConfirmationType::Editable:
       icon_->setImageName("imgCheck1");

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "clicker/ClickerDocument.h"
+#include "platform/Localizer.h"
 #include "toolkit/Button.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
@@ -16,7 +17,8 @@ class ConfirmPanel : public View {
  public:
   static constexpr Size kSize{280, 250};
 
-  ConfirmPanel();
+  // Its texts come from `localizer`, which outlives the panel.
+  explicit ConfirmPanel(const Localizer& localizer);
   const char* className() const override { return "ConfirmPanel"; }
 
   std::function<void()> on_confirm;
@@ -32,6 +34,7 @@ class ConfirmPanel : public View {
   Button* cancelButton() const { return cancel_; }
 
  private:
+  const Localizer& localizer_;
   ImageView* icon_ = nullptr;
   Label* title_ = nullptr;
   Label* subtitle_ = nullptr;

@@ -40,7 +40,7 @@ constexpr int kKeyboardAllowance = 228;
 
 DetailViewController::DetailViewController(const ScreenContext& context)
     : DragDownReloadViewController(context, TabScreenKind::LiveQuestions),
-      cycle_(context.httpClient, context.application),
+      cycle_(context.httpClient, context.application, context.application.localizer()),
       unsent_(context.sessionStore),
       pictureSource_(context.imageCache, context.httpClient) {
   cycle_.setKeepAlive([this] { return std::static_pointer_cast<void>(weak_from_this().lock()); });
@@ -74,7 +74,7 @@ void DetailViewController::viewDidLoad() {
   clickerScrollView_->setTag(0);
   clickerScrollView_->setBackgroundColor(Color::clear());
   clickerScrollView_->setDelegate(this);
-  page_ = std::make_unique<ClickerPage>(*clickerScrollView_);
+  page_ = std::make_unique<ClickerPage>(*clickerScrollView_, localizer(), textMeasurer());
   media_ = std::make_unique<QuestionMedia>(*page_, context().mediaPlayerFactory, pictureSource_,
                                            kAccentColor);
   media_->on_end_editing = [this] { endEditing(); };
@@ -115,7 +115,7 @@ void DetailViewController::viewDidLoad() {
   loadingBlackBackgroundView_->setName("loadingBlackBackgroundView");
   loadingBlackBackgroundView_->setBackgroundColor(Color::black(0.5));
   loadingBlackBackgroundView_->setHidden(true);
-  popUpView_ = root->addSubview(std::make_unique<ConfirmPanel>());
+  popUpView_ = root->addSubview(std::make_unique<ConfirmPanel>(localizer()));
   popUpView_->on_cancel = [this] { popUpCancelButtonClicked(); };
   popUpView_->on_confirm = [this] { popUpConfirmButtonClicked(); };
   media_->installViewer(*root);
@@ -282,7 +282,7 @@ void DetailViewController::getClickersFromServerCallBack(const Json& reply) {
     if (sheet.showsGroupCard()) partners_ = sheet.partners;
     answers_.setSkipEmptyMultipleCheck(sheet.skipsEmptyMultipleCheck());
   }
-  ClickerPageBuilder(*this).build(document);
+  ClickerPageBuilder(*this, localizer()).build(document);
   clickerScrollView_->setContentOffset({0, scrolledIndex_});
 }
 
@@ -320,8 +320,8 @@ void DetailViewController::addOption(const ClickerQuestion& question, const Clic
   answers_.addOption(option.id, question.id, option.other);
   if (option.imageUrl) optionIDAndImageUrlDictionary_[option.id.text] = *option.imageUrl;
 
-  auto row =
-      std::make_unique<OptionRowView>(page_->contentHeight(), option.label(), option.description);
+  auto row = std::make_unique<OptionRowView>(textMeasurer(), page_->contentHeight(), option.label(),
+                                             option.description);
   row->setTag(option.id.tag);
   OptionRowView* added = page_->add(std::move(row));
   page_->grow(added->frame().height());
@@ -627,7 +627,7 @@ void DetailViewController::clickSendButton() {
     auto* box = dynamic_cast<TextView*>(child.get());
     if (box && box->tag() != 0) answers_.setBoxText(box->tag(), box->text());
   }
-  if (std::optional<Incomplete> reason = answers_.check()) {
+  if (std::optional<Incomplete> reason = answers_.check(localizer())) {
     showAlert(kIncompleteTitleKey, incompleteMessageKey(*reason), {kContinueAnsweringKey},
               AlertType::NotFinished);
     return;

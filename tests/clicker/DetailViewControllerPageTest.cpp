@@ -2,6 +2,7 @@
 
 #include "clicker/ConfirmPanel.h"
 #include "clicker/DetailViewControllerFixture.h"
+#include "toolkit/TextDefaults.h"
 
 namespace kavro {
 namespace {
@@ -166,7 +167,8 @@ TEST(ConfirmPanelTest, WordingFollowsTheConfirmationType) {
       {ConfirmationType::Evaluation, "imgCheck2", "確定要送出評論嗎？", "評好評滿"},
       {ConfirmationType::Plain, "imgCheckpoint2", "確定要送出答案嗎？", "一言既出駟馬難追"},
   };
-  ConfirmPanel panel;
+  const KeyLocalizer keys;
+  ConfirmPanel panel(keys);
   EXPECT_TRUE(panel.isHidden());
   EXPECT_EQ(panel.name(), "popUpView");
   EXPECT_EQ(panel.confirmButton()->name(), "popUpConfirmButton");
