@@ -36,12 +36,14 @@
 #include "service/Json.h"
 #include "service/JsonCodec.h"
 #include "toolkit/Application.h"
+#include "toolkit/TextDefaults.h"
 
 namespace {
 
 using namespace kavro;
 
 constexpr int kItems = 300;
+const KeyLocalizer kKeys;  // the hint as its key, as in the tests
 
 Json option(int id, int index, bool other) {
   Json o = Json::object(
@@ -152,7 +154,7 @@ void answerBody(benchmark::State& state) {
   for (auto _ : state) {
     ClickerAnswers answers;
     fill(answers, sheet);
-    bool complete = !answers.check();
+    bool complete = !answers.check(kKeys);
     std::string body = answers.requestBody(Json("7"), Json("token"));
     benchmark::DoNotOptimize(complete);
     benchmark::DoNotOptimize(body);
@@ -168,7 +170,7 @@ void checkInputs() {
   }
   ClickerAnswers answers;
   fill(answers, reading.document->sheet());
-  if (answers.check()) {
+  if (answers.check(kKeys)) {
     std::fprintf(stderr, "the filled page is not complete\n");
     std::exit(1);
   }

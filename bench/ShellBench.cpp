@@ -27,9 +27,9 @@
 
 #include "qt/ArtworkLibrary.h"
 #include "qt/ArtworkPictureSource.h"
-#include "qt/GalleryViewController.h"
 #include "qt/QtTextMeasurer.h"
 #include "qt/ViewRenderer.h"
+#include "shell/GalleryViewController.h"
 #include "toolkit/Application.h"
 
 extern char** environ;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "protocol/ServiceProtocol.h"
 #include "server/ClassroomService.h"
 #include "server/FormParser.h"
 #include "server/Log.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr std::string_view kAppPrefix = "/index.php/app/";
+constexpr std::string_view kAppPrefix = protocol::kEndpointPath;
 // Pending connections the kernel may hold while the workers are busy: a class of
 // students connecting at once must not have their connections dropped.
 constexpr int kListenBacklog = 1024;

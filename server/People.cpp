@@ -1,6 +1,6 @@
 #include "server/People.h"
 
-#include "app/AppConfiguration.h"
+#include "protocol/ServiceProtocol.h"
 
 namespace kavro::server {
 
@@ -13,7 +13,7 @@ std::optional<Person> Person::load(Connection& connection, std::int64_t userId) 
 }
 
 std::string defaultAvatarUrl(const Call& call) {
-  return call.url(AppConfiguration::kDefaultAvatarPath);
+  return call.url(protocol::kDefaultAvatarPath);
 }
 
 }  // namespace kavro::server

@@ -18,7 +18,7 @@ struct ServiceSettings {
   // The directory served under /public/ (pictures, sounds, avatars, attachments).
   std::string mediaDirectory;
 
-  // The client's own values (its AppConfiguration defaults).
+  // The values the client presents (the protocol constants both sides share).
   static ServiceSettings clientDefaults();
 };
 

@@ -1,14 +1,13 @@
-#include "app/AppConfiguration.h"
+#include "protocol/ServiceProtocol.h"
 #include "server/ServiceContext.h"
 
 namespace kavro::server {
 
 ServiceSettings ServiceSettings::clientDefaults() {
-  AppConfiguration client;
   ServiceSettings settings;
-  settings.activationSalt = client.activationSalt;
-  settings.bundleIdentifier = client.bundleIdentifier;
-  settings.clientVersion = client.shortVersion;
+  settings.activationSalt = protocol::kActivationSalt;
+  settings.bundleIdentifier = protocol::kBundleIdentifier;
+  settings.clientVersion = protocol::kClientVersion;
   return settings;
 }
 

@@ -26,7 +26,7 @@ LoginViewController::LoginViewController(const ScreenContext& context,
     : ViewController(context.application),
       context_(context),
       configuration_(configuration),
-      cycle_(context.httpClient, context.application) {
+      cycle_(context.httpClient, context.application, context.application.localizer()) {
   cycle_.setKeepAlive([this] { return std::static_pointer_cast<void>(weak_from_this().lock()); });
   cycle_.on_busy_start = [this] { activityIndicator_->startAnimating(); };
   cycle_.on_busy_stop = [this] { activityIndicator_->stopAnimating(); };

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/ServiceProtocol.h"
+
 namespace kavro {
 
 // One server of the classroom service: its base URL (scheme and host, optionally a
@@ -18,7 +20,7 @@ struct ServerEntry {
 // What the application is configured with. Built-in defaults make every server the
 // same one; the shell fills the table from its command line and configuration file.
 struct AppConfiguration {
-  static constexpr std::string_view kDefaultAvatarPath = "/public/app/default.png";
+  static constexpr std::string_view kDefaultAvatarPath = protocol::kDefaultAvatarPath;
   static constexpr std::string_view kStoreLookupPath = "/tw/lookup";
   // Stands for the demo service that the client runs in-process; the shell replaces it
   // with that service's address once it has started it.
@@ -34,14 +36,14 @@ struct AppConfiguration {
   ServerEntry localServer{std::string(kBuiltInServer), "IP"};
 
   // Appended to the user id before hashing, to make the access token after activation.
-  std::string activationSalt = "_QMZRT";
+  std::string activationSalt{protocol::kActivationSalt};
   // The application store's lookup host (for kStoreLookupPath) and the application's
   // store page; empty means there is none.
   std::string storeLookupURL;
   std::string storePageURL;
-  std::string bundleIdentifier = "tw.kavro.student";
+  std::string bundleIdentifier{protocol::kBundleIdentifier};
   std::string buildNumber = "1";
-  std::string shortVersion = "1.0";
+  std::string shortVersion{protocol::kClientVersion};
 
   // Every server of the table at `baseURL`, with the usual labels.
   void setAllServers(const std::string& baseURL);

@@ -199,8 +199,9 @@ Json ClickerAnswers::unsentValue(const std::string& question) const {
   return list;
 }
 
-bool ClickerAnswers::isUnanswered(const std::string& text) const {
-  return text.empty() || text == kAnswerHintKey || text == tr(kAnswerHintKey);
+bool ClickerAnswers::isUnanswered(const Localizer& localizer, const std::string& text) {
+  return text.empty() || text == kAnswerHintKey ||
+         text == localizer.localizedString(kAnswerHintKey);
 }
 
 std::vector<std::string> ClickerAnswers::otherTexts(const Question& question) const {
@@ -218,7 +219,7 @@ std::vector<std::string> ClickerAnswers::otherTexts(const Question& question) co
   return texts;
 }
 
-std::optional<Incomplete> ClickerAnswers::check() const {
+std::optional<Incomplete> ClickerAnswers::check(const Localizer& localizer) const {
   bool unanswered = false;
   bool over = false;
   bool mismatch = false;
@@ -240,11 +241,11 @@ std::optional<Incomplete> ClickerAnswers::check() const {
       }
     }
     for (const std::string& text : otherTexts(question)) {
-      if (isUnanswered(text)) unanswered = true;
+      if (isUnanswered(localizer, text)) unanswered = true;
     }
   }
   for (const std::string& id : essayOrder_) {
-    if (isUnanswered(boxText(id))) unanswered = true;
+    if (isUnanswered(localizer, boxText(id))) unanswered = true;
   }
   if (mismatch) return Incomplete::Mismatch;
   if (over) return Incomplete::Over;

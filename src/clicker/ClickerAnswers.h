@@ -116,7 +116,7 @@ class ClickerAnswers {
 
   // --- Sending ---
   // The first reason, by priority, why the page may not be sent; nothing when complete.
-  std::optional<Incomplete> check() const;
+  std::optional<Incomplete> check(const Localizer& localizer) const;
   // The four arrays: every choice question in page order, then every essay box in page
   // order. A chosen "other" option's answer is its box text; several on one multiple
   // choice are joined with a line break, in choosing order.
@@ -132,7 +132,7 @@ class ClickerAnswers {
     std::vector<std::string> options;  // in page order
   };
 
-  bool isUnanswered(const std::string& text) const;
+  static bool isUnanswered(const Localizer& localizer, const std::string& text);
   // The "other" texts of the chosen options of a question, in choosing order.
   std::vector<std::string> otherTexts(const Question& question) const;
 

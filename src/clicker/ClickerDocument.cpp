@@ -150,12 +150,12 @@ std::string_view kindKey(QuestionKind kind) {
   return "";
 }
 
-std::string kindLabel(QuestionKind kind) {
-  return tr(kindKey(kind));
+std::string kindLabel(const Localizer& localizer, QuestionKind kind) {
+  return localizer.localizedString(kindKey(kind));
 }
 
-std::string itemTitle(int number, QuestionKind kind) {
-  return std::to_string(number) + "." + kindLabel(kind);
+std::string itemTitle(const Localizer& localizer, int number, QuestionKind kind) {
+  return std::to_string(number) + "." + kindLabel(localizer, kind);
 }
 
 bool isUsableUrl(const std::optional<std::string>& url) {

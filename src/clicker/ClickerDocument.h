@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Localizer.h"
 #include "service/Json.h"
 
 namespace kavro {
@@ -39,11 +40,11 @@ enum class QuestionKind {
   Comment,         // "評論": an essay item graded with a comment, or the comments received
 };
 
-// The localisation key of a kind ("單選題") and its shown text, tr() of the key.
+// The localisation key of a kind ("單選題") and its shown text.
 std::string_view kindKey(QuestionKind kind);
-std::string kindLabel(QuestionKind kind);
+std::string kindLabel(const Localizer& localizer, QuestionKind kind);
 // The title of item `number` (from 1) of a question set: "%d.%@" with the shown kind.
-std::string itemTitle(int number, QuestionKind kind);
+std::string itemTitle(const Localizer& localizer, int number, QuestionKind kind);
 
 // A picture or sound URL worth loading: present and none of "", "0" and "<null>".
 bool isUsableUrl(const std::optional<std::string>& url);
@@ -107,7 +108,7 @@ struct ClickerQuestion {
 
   bool isChoice() const { return !essay; }
   // "%d.%@" of the number and the kind, for an item.
-  std::string title() const { return itemTitle(number, kind); }
+  std::string title(const Localizer& localizer) const { return itemTitle(localizer, number, kind); }
   // Whether the stored answer chooses `option` (single or multiple choice).
   bool storedAnswerChooses(const ClickerId& option) const;
 };

@@ -3,6 +3,11 @@
 #include <cstddef>
 #include <memory>
 
+#include <string>
+#include <string_view>
+
+#include "platform/Localizer.h"
+#include "platform/TextMeasurer.h"
 #include "toolkit/ScrollView.h"
 
 namespace kavro {
@@ -19,9 +24,16 @@ class ClickerPage {
   // The width of the screen the page was laid out for.
   static constexpr double kWidth = 320;
 
-  explicit ClickerPage(ScrollView& scrollView) : scrollView_(scrollView) {}
+  // The builders' texts come from `localizer` and are measured with `measurer` (the
+  // application's), which outlive the page.
+  ClickerPage(ScrollView& scrollView, const Localizer& localizer, const TextMeasurer& measurer)
+      : scrollView_(scrollView), localizer_(localizer), measurer_(measurer) {}
 
   ScrollView& scrollView() const { return scrollView_; }
+  const Localizer& localizer() const { return localizer_; }
+  const TextMeasurer& textMeasurer() const { return measurer_; }
+  // The shown text of a fixed text.
+  std::string tr(std::string_view key) const { return localizer_.localizedString(key); }
   // Where the next block starts.
   double contentHeight() const { return scrollView_.contentSize().height; }
   void setContentHeight(double height);
@@ -52,6 +64,8 @@ class ClickerPage {
   std::size_t indexAfter(const View* child) const;
 
   ScrollView& scrollView_;
+  const Localizer& localizer_;
+  const TextMeasurer& measurer_;
 };
 
 }  // namespace kavro

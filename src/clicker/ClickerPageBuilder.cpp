@@ -23,7 +23,7 @@ void ClickerPageBuilder::buildPeerList(const PeerList& list) {
     if (list.needsGrouping) sink_.showNeedGroupingAlert("本同儕互評需要分組才能進行作答");
   }
   QuestionCardContent card;
-  card.title = kindLabel(QuestionKind::PeerEvaluation);
+  card.title = kindLabel(page_.localizer(), QuestionKind::PeerEvaluation);
   card.text = list.title;
   card.firstCard = firstCard;
   addQuestion(card, nullptr);
@@ -50,7 +50,7 @@ void ClickerPageBuilder::buildSheet(const ClickerSheet& sheet) {
 void ClickerPageBuilder::buildSingle(const ClickerSheet& sheet, bool firstCard) {
   const ClickerQuestion& question = sheet.question;
   QuestionCardContent card;
-  card.title = kindLabel(question.kind);
+  card.title = kindLabel(page_.localizer(), question.kind);
   card.text = question.description;
   card.firstCard = firstCard;
   card.reanswer = sheet.isReanswer;
@@ -77,7 +77,7 @@ void ClickerPageBuilder::buildSet(const ClickerSheet& sheet, bool firstCard) {
       break;
     case SetMode::Answering: {
       QuestionCardContent card;
-      card.title = kindLabel(sheet.setKind());
+      card.title = kindLabel(page_.localizer(), sheet.setKind());
       card.text = sheet.question.description;
       card.firstCard = firstCard;
       card.reanswer = sheet.isReanswer;
@@ -95,7 +95,7 @@ void ClickerPageBuilder::buildSet(const ClickerSheet& sheet, bool firstCard) {
 void ClickerPageBuilder::buildItem(const ClickerSheet& sheet, const ClickerQuestion& item) {
   const SetMode mode = sheet.mode();
   QuestionCardContent card;
-  card.title = item.title();
+  card.title = item.title(page_.localizer());
   card.text = item.description;
   card.restriction = item.restriction;
   card.questionTag = item.id.tag;

@@ -26,14 +26,15 @@ ClickerPageController::ClickerPageController(const ScreenContext& context, Scrol
     : application_(context.application),
       sessionStore_(context.sessionStore),
       scrollView_(scrollView),
+      scrollViewAlive_(&scrollView),
       mode_(mode),
-      page_(scrollView),
+      page_(scrollView, context.application.localizer(), context.application.textMeasurer()),
       unsent_(context.sessionStore),
       pictureSource_(context.imageCache, context.httpClient),
       media_(page_, context.mediaPlayerFactory, pictureSource_,
              DragDownReloadViewController::kAccentColor),
       avatars_(context.imageCache, context.httpClient, AvatarLoader::kStudentDefaultIcon),
-      textViewPlaceholder_(tr(kAnswerHintKey)) {
+      textViewPlaceholder_(context.application.tr(kAnswerHintKey)) {
   media_.on_end_editing = [this] { endEditing(); };
   if (mode_ == PageMode::Editable) {
     installPageTap();
@@ -43,6 +44,7 @@ ClickerPageController::ClickerPageController(const ScreenContext& context, Scrol
 }
 
 ClickerPageController::~ClickerPageController() {
+  if (!scrollViewAlive_) return;
   // The boxes may outlive the controller by a moment (they go with the screen's views).
   for (const auto& child : scrollView_.subviews()) {
     auto* box = dynamic_cast<TextView*>(child.get());
@@ -98,8 +100,7 @@ void ClickerPageController::reset() {
   partnerCount_ = 0;
   peerEvaluation_.reset();
   avatars_.resetImageDownloadsInProgress();
-  currentSelectedTextView_ = nullptr;
-  currentSelectedTextViewAlive_.reset();
+  currentSelectedTextView_.reset();
   keyboard_.reset();
   if (confirmation_) confirmation_->hidePanel();
   clear();
@@ -121,7 +122,7 @@ void ClickerPageController::endSending() {
 }
 
 TextView* ClickerPageController::currentSelectedTextView() const {
-  return currentSelectedTextViewAlive_.expired() ? nullptr : currentSelectedTextView_;
+  return currentSelectedTextView_.get();
 }
 
 void ClickerPageController::endEditing() {
@@ -155,8 +156,8 @@ void ClickerPageController::addChoiceQuestion(const ClickerQuestion& question) {
 void ClickerPageController::addOption(const ClickerQuestion& question,
                                       const ClickerOption& option) {
   answers_.addOption(option.id, question.id, option.other);
-  auto row =
-      std::make_unique<OptionRowView>(page_.contentHeight(), option.label(), option.description);
+  auto row = std::make_unique<OptionRowView>(page_.textMeasurer(), page_.contentHeight(),
+                                             option.label(), option.description);
   row->setTag(option.id.tag);
   OptionRowView* added = page_.add(std::move(row));
   page_.grow(added->frame().height());
@@ -398,7 +399,6 @@ void ClickerPageController::textViewDidBeginEditing(TextView& textView) {
     textView.setTextColor(AnswerBox::kTypedColor);
   }
   currentSelectedTextView_ = &textView;
-  currentSelectedTextViewAlive_ = textView.lifetime();
   currentSelectedTextViewQuestionID_ = textView.tag();
 }
 
@@ -414,8 +414,7 @@ void ClickerPageController::textViewDidEndEditing(TextView& textView) {
   }
   answers_.setBoxText(textView.tag(), textView.text());
   keyboard_.scrollBack(scrollView_);
-  currentSelectedTextView_ = nullptr;
-  currentSelectedTextViewAlive_.reset();
+  currentSelectedTextView_.reset();
   currentSelectedTextViewQuestionID_ = 0;
 }
 
@@ -435,11 +434,11 @@ void ClickerPageController::clickSendButton() {
     auto* box = dynamic_cast<TextView*>(child.get());
     if (box && box->tag() != 0) answers_.setBoxText(box->tag(), box->text());
   }
-  if (std::optional<Incomplete> reason = answers_.check()) {
+  if (std::optional<Incomplete> reason = answers_.check(page_.localizer())) {
     if (on_incomplete) on_incomplete(*reason);
     return;
   }
-  if (confirmation_) confirmation_->show(confirmationContent(confirmationType_));
+  if (confirmation_) confirmation_->show(confirmationContent(page_.localizer(), confirmationType_));
 }
 
 void ClickerPageController::popUpCancelButtonClicked() {

@@ -18,6 +18,7 @@
 #include "clicker/UnsentAnswers.h"
 #include "toolkit/Signal.h"
 #include "toolkit/TextView.h"
+#include "toolkit/WeakViewPtr.h"
 #include "ui/AvatarLoader.h"
 #include "ui/ConfirmationPanel.h"
 #include "ui/KeyboardAvoider.h"
@@ -169,6 +170,9 @@ class ClickerPageController : private ClickerPageSink, public TextViewDelegate {
   Application& application_;
   SessionStore& sessionStore_;
   ScrollView& scrollView_;
+  // The page's views go with the screen's tree, which a screen kept alive by a request in
+  // flight may outlive; the controller then must not touch them any more.
+  WeakViewPtr<ScrollView> scrollViewAlive_;
   const PageMode mode_;
   ClickerPage page_;
   ClickerAnswers answers_;
@@ -190,8 +194,7 @@ class ClickerPageController : private ClickerPageSink, public TextViewDelegate {
   // The rows of the choice question being built, in option order.
   std::vector<OptionRowView*> optionRows_;
 
-  TextView* currentSelectedTextView_ = nullptr;
-  std::weak_ptr<void> currentSelectedTextViewAlive_;
+  WeakViewPtr<TextView> currentSelectedTextView_;
   int currentSelectedTextViewQuestionID_ = 0;
 };
 

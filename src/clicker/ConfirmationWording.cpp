@@ -26,17 +26,17 @@ constexpr Wording kWordings[] = {
 
 }  // namespace
 
-ConfirmationContent confirmationContent(ConfirmationType type) {
+ConfirmationContent confirmationContent(const Localizer& localizer, ConfirmationType type) {
   const Wording* wording = &kWordings[std::size(kWordings) - 1];
   for (const Wording& candidate : kWordings) {
     if (candidate.type == type) wording = &candidate;
   }
   ConfirmationContent content;
   content.iconName = wording->icon;
-  content.title = tr(wording->title);
-  content.message = tr(wording->message);
-  content.cancelTitle = tr("取消");
-  content.confirmTitle = tr("確定");
+  content.title = localizer.localizedString(wording->title);
+  content.message = localizer.localizedString(wording->message);
+  content.cancelTitle = localizer.localizedString("取消");
+  content.confirmTitle = localizer.localizedString("確定");
   return content;
 }
 

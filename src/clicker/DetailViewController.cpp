@@ -26,7 +26,7 @@ constexpr std::string_view kSendAnswer = "sendAnswer";
 
 DetailViewController::DetailViewController(const ScreenContext& context)
     : DragDownReloadViewController(context, TabScreenKind::LiveQuestions),
-      cycle_(context.httpClient, context.application) {
+      cycle_(context.httpClient, context.application, context.application.localizer()) {
   cycle_.setKeepAlive([this] { return std::static_pointer_cast<void>(weak_from_this().lock()); });
   cycle_.on_busy_start = [this] { activityIndicator_->startAnimating(); };
   cycle_.on_busy_stop = [this] { activityIndicator_->stopAnimating(); };

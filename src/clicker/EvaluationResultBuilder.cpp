@@ -34,12 +34,12 @@ void EvaluationResultBuilder::addResultRows(ClickerPage& page, const ClickerQues
     View* row = addStrip(page, kRowHeight, "resultRow");
     auto* votes = row->add<Label>(Rect(20, 8, 180, 20));
     votes->setName("resultRowText");
-    votes->setText(std::to_string(*option.votes) + tr("票"));
+    votes->setText(std::to_string(*option.votes) + page.tr("票"));
     votes->setFont(Font::system(15));
     votes->setTextColor(Color::gray(0.2));
     auto* points = row->add<Label>(Rect(200, 8, 80, 20));
     points->setName("resultRowLabel");
-    points->setText(std::to_string(option.points.value_or(0)) + tr("分"));
+    points->setText(std::to_string(option.points.value_or(0)) + page.tr("分"));
     points->setFont(Font::boldSystem(15));
     points->setTextColor(Color::rgb255(23, 98, 173));
     points->setAlignment(TextAlignment::Right);
@@ -55,7 +55,7 @@ void EvaluationResultBuilder::addReceivedComments(ClickerPage& page, const Click
   constexpr double kTextWidth = kWidth - 40;
   for (const std::string& comment : item.comments) {
     const double textHeight =
-        std::ceil(textMeasurer().measure(comment, kCommentFont, kTextWidth, 0, 0).height);
+        std::ceil(page.textMeasurer().measure(comment, kCommentFont, kTextWidth, 0, 0).height);
     View* row = addStrip(page, textHeight + 16, "commentRow");
     auto* text = row->add<Label>(Rect(20, 8, kTextWidth, textHeight));
     text->setName("commentRowText");
@@ -70,7 +70,7 @@ View* EvaluationResultBuilder::addNoComment(ClickerPage& page, std::string_view 
   View* strip = addStrip(page, kNoCommentHeight, "noCommentRow");
   auto* line = strip->add<Label>(Rect(10, 12, kWidth - 20, 20));
   line->setName("noCommentLabel");
-  line->setText(tr(key));
+  line->setText(page.tr(key));
   line->setFont(Font::system(15));
   line->setTextColor(Color::gray(0.5));
   line->setAlignment(TextAlignment::Center);

@@ -30,7 +30,8 @@ Label* addLine(View& header, double y, std::string name, std::string text, const
 
 }  // namespace
 
-std::string GradingPage::averageText(const std::string& average) {
+std::string GradingPage::averageText(const Localizer& localizer, const std::string& average) {
+  auto tr = [&localizer](std::string_view key) { return localizer.localizedString(key); };
   const double value = averageValue(average);
   if (value == 0) return tr("平均") + tr("：") + "-";
   char buffer[64];
@@ -38,7 +39,9 @@ std::string GradingPage::averageText(const std::string& average) {
   return tr("平均") + tr("：") + buffer + tr("分");
 }
 
-std::string GradingPage::rankText(const std::string& average, const std::string& rank) {
+std::string GradingPage::rankText(const Localizer& localizer, const std::string& average,
+                                  const std::string& rank) {
+  auto tr = [&localizer](std::string_view key) { return localizer.localizedString(key); };
   if (averageValue(average) == 0) return tr("排名") + tr("：") + "-";
   return tr("排名") + tr("：") + rank;
 }
@@ -59,10 +62,10 @@ View* GradingPage::addOnePeerView(ClickerPage& page, const PeerHeaderContent& co
   if (content.isSelf) {
     addLine(*header, 6, "peerHeaderNameLabel", content.name, Font::boldSystem(16),
             Color::gray(0.2));
-    addLine(*header, 26, "averageLabel", averageText(content.average), Font::system(14),
-            Color::gray(0.35));
-    addLine(*header, 46, "rankLabel", rankText(content.average, content.rank), Font::system(14),
-            Color::gray(0.35));
+    addLine(*header, 26, "averageLabel", averageText(page.localizer(), content.average),
+            Font::system(14), Color::gray(0.35));
+    addLine(*header, 46, "rankLabel", rankText(page.localizer(), content.average, content.rank),
+            Font::system(14), Color::gray(0.35));
   } else {
     addLine(*header, 25, "peerHeaderNameLabel", content.name, Font::boldSystem(16),
             Color::gray(0.2));
@@ -70,7 +73,7 @@ View* GradingPage::addOnePeerView(ClickerPage& page, const PeerHeaderContent& co
         content.evaluated ? PeerRowView::kEvaluatedColor : PeerRowView::kNotEvaluatedColor;
     auto* state = header->add<Label>(Rect(224, 24, 56, 22));
     state->setName("peerHeaderStatusLabel");
-    state->setText(tr(content.evaluated ? "已評論" : "未評論"));
+    state->setText(page.tr(content.evaluated ? "已評論" : "未評論"));
     state->setFont(Font::system(12));
     state->setTextColor(color);
     state->setAlignment(TextAlignment::Center);

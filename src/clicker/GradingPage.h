@@ -32,9 +32,10 @@ class GradingPage {
   static constexpr double kAvatarSize = 44;
 
   // "平均：3.50分", or "平均：-" when the average reads 0 (nobody graded yet).
-  static std::string averageText(const std::string& average);
+  static std::string averageText(const Localizer& localizer, const std::string& average);
   // "排名：2", or "排名：-" when the average reads 0.
-  static std::string rankText(const std::string& average, const std::string& rank);
+  static std::string rankText(const Localizer& localizer, const std::string& average,
+                              const std::string& rank);
 
   // Appends the header (`addOnePeerViewIsSelf:andAverage:andRank:`); returns its view.
   // The avatar shows "student_default_icon" until its picture arrives.

@@ -19,13 +19,14 @@ Font optionFont() {
 
 }  // namespace
 
-double OptionRowView::heightFor(const std::string& text) {
-  double textHeight = textMeasurer().measure(text, optionFont(), kTextWidth, 0, 0).height;
+double OptionRowView::heightFor(const TextMeasurer& measurer, const std::string& text) {
+  double textHeight = measurer.measure(text, optionFont(), kTextWidth, 0, 0).height;
   return 2 * kEdge + std::max(kMinimumTextHeight, std::ceil(textHeight)) + 8;
 }
 
-OptionRowView::OptionRowView(double top, std::string label, std::string text) {
-  const double height = heightFor(text);
+OptionRowView::OptionRowView(const TextMeasurer& measurer, double top, std::string label,
+                             std::string text) {
+  const double height = heightFor(measurer, text);
   setFrame(Rect(kX, top, kWidth, height));
   setName("optionRow");
   header_ = add<ImageView>(Rect(0, 0, kWidth, kEdge));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/TextMeasurer.h"
 #include "toolkit/Button.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
@@ -18,11 +19,11 @@ class OptionRowView : public Button {
   static constexpr double kEdge = 8;  // the header and bottom strips
 
   // A row showing `label` and `text` at the top edge `top` of the page.
-  OptionRowView(double top, std::string label, std::string text);
+  OptionRowView(const TextMeasurer& measurer, double top, std::string label, std::string text);
   const char* className() const override { return "OptionRowView"; }
 
   // The height a row needs for `text`.
-  static double heightFor(const std::string& text);
+  static double heightFor(const TextMeasurer& measurer, const std::string& text);
 
   bool isChosen() const { return chosen_; }
   // The selected look ("imgOptionHeaderS" ..., white texts) or the unselected one

@@ -5,8 +5,9 @@
 namespace kavro {
 
 PeerRowView::PeerRowView(double top, std::string background, const std::string& name, Kind kind,
-                         bool evaluated, const std::string& mark)
+                         bool evaluated, const std::string& mark, const Localizer& localizer)
     : Button(Rect(kX, top, kWidth, kHeight)), kind_(kind) {
+  auto tr = [&localizer](std::string_view key) { return localizer.localizedString(key); };
   setName("peerRow");
   background_ = add<ImageView>(Rect(0, 0, kWidth, kHeight), std::move(background));
   background_->setName("peerRowBackground");

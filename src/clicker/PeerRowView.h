@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Localizer.h"
 #include "toolkit/Button.h"
 #include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
@@ -28,7 +29,7 @@ class PeerRowView : public Button {
   // `mark` is the own entry's mark picture (Kind::Mine); `evaluated` is a classmate's
   // grading state (Kind::Peer).
   PeerRowView(double top, std::string background, const std::string& name, Kind kind,
-              bool evaluated, const std::string& mark);
+              bool evaluated, const std::string& mark, const Localizer& localizer);
   const char* className() const override { return "PeerRowView"; }
 
   Kind kind() const { return kind_; }

@@ -31,16 +31,16 @@ PeerRowView* PeerRowsBuilder::addPeer(ClickerPage& page, const PeerList& list, s
     auto* header = page.add(std::make_unique<Label>(
         Rect(PeerRowView::kX + 6, page.contentHeight() + 6, PeerRowView::kWidth - 12, 22)));
     header->setName("divideHeaderLabel");
-    header->setText(tr("組內互評"));
+    header->setText(page.tr("組內互評"));
     header->setFont(Font::boldSystem(14));
     header->setTextColor(Color::gray(0.35));
     page.grow(kDivideHeaderHeight);
   }
 
   const PeerRowView::Kind kind = entry.isMine ? PeerRowView::Kind::Mine : PeerRowView::Kind::Peer;
-  auto row = std::make_unique<PeerRowView>(page.contentHeight(),
-                                           rowBackground(index, count, divide), entry.peerName,
-                                           kind, entry.isEvaluated, mineMark(entry.belongUser));
+  auto row = std::make_unique<PeerRowView>(
+      page.contentHeight(), rowBackground(index, count, divide), entry.peerName, kind,
+      entry.isEvaluated, mineMark(entry.belongUser), page.localizer());
   row->setTag(entry.id.tag);
   PeerRowView* added = page.add(std::move(row));
   page.grow(PeerRowView::kHeight);

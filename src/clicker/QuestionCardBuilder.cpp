@@ -21,8 +21,9 @@ const Font kMarkFont = Font::system(12);
 const Font kQuestionFont = Font::system(16);
 
 // A small rounded mark after the kind label; returns its right edge.
-double addMark(View& card, double x, const std::string& text, std::string name, Color color) {
-  double width = std::ceil(textMeasurer().measure(text, kMarkFont, 0, 1, 0).width) + 10;
+double addMark(const TextMeasurer& measurer, View& card, double x, const std::string& text,
+               std::string name, Color color) {
+  double width = std::ceil(measurer.measure(text, kMarkFont, 0, 1, 0).width) + 10;
   auto* mark = card.add<Label>(Rect(x, 9, width, 18));
   mark->setName(std::move(name));
   mark->setText(text);
@@ -37,12 +38,16 @@ double addMark(View& card, double x, const std::string& text, std::string name, 
 
 }  // namespace
 
-std::string QuestionCardBuilder::restrictionText(const ClickRestriction& restriction) {
+std::string QuestionCardBuilder::restrictionText(const Localizer& localizer,
+                                                 const ClickRestriction& restriction) {
+  auto tr = [&localizer](std::string_view key) { return localizer.localizedString(key); };
   return tr(restriction.isMost() ? "至多選" : "應選") + std::to_string(restriction.number) +
          tr("項");
 }
 
-std::string QuestionCardBuilder::scoreText(std::string_view score, bool firstCard) {
+std::string QuestionCardBuilder::scoreText(const Localizer& localizer, std::string_view score,
+                                           bool firstCard) {
+  auto tr = [&localizer](std::string_view key) { return localizer.localizedString(key); };
   if (firstCard) return tr("總分") + "：" + std::string(score) + tr("分");
   return std::string(score) + tr("分");
 }
@@ -51,7 +56,8 @@ View* QuestionCardBuilder::addQuestion(ClickerPage& page, const QuestionCardCont
   const double margin = content.firstCard ? kFirstCardMargin : kCardMargin;
   const double textWidth = kCardWidth - 2 * kTextInset;
   const double textHeight =
-      std::ceil(textMeasurer().measure(content.text, kQuestionFont, textWidth - 10, 0, 0).height) +
+      std::ceil(
+          page.textMeasurer().measure(content.text, kQuestionFont, textWidth - 10, 0, 0).height) +
       16;
   const double height = kHeaderHeight + textHeight + 8;
 
@@ -63,7 +69,7 @@ View* QuestionCardBuilder::addQuestion(ClickerPage& page, const QuestionCardCont
 
   const std::string& header = content.title;
   double x = kCardX + 12;
-  double kindWidth = std::ceil(textMeasurer().measure(header, kKindFont, 0, 1, 0).width);
+  double kindWidth = std::ceil(page.textMeasurer().measure(header, kKindFont, 0, 1, 0).width);
   auto* kind = card->add<Label>(Rect(x, 8, kindWidth, 20));
   kind->setName("kindLabel");
   kind->setText(header);
@@ -72,28 +78,31 @@ View* QuestionCardBuilder::addQuestion(ClickerPage& page, const QuestionCardCont
   x += kindWidth + 6;
 
   if (content.firstCard && content.reanswer) {
-    x = addMark(*card, x, tr("開放修改答案"), "reanswerMark", Color::rgb255(240, 140, 30));
+    x = addMark(page.textMeasurer(), *card, x, page.tr("開放修改答案"), "reanswerMark",
+                Color::rgb255(240, 140, 30));
   }
   if (content.firstCard && content.answered) {
-    x = addMark(*card, x, tr("已作答"), "answeredMark", Color::rgb255(60, 160, 80));
+    x = addMark(page.textMeasurer(), *card, x, page.tr("已作答"), "answeredMark",
+                Color::rgb255(60, 160, 80));
   }
   if (content.restriction) {
-    x = addMark(*card, x, restrictionText(*content.restriction), "restrictMark",
+    x = addMark(page.textMeasurer(), *card, x,
+                restrictionText(page.localizer(), *content.restriction), "restrictMark",
                 Color::rgb255(200, 60, 60));
   }
 
   std::string right;
   std::string rightName;
   if (!content.score.empty()) {
-    right = scoreText(content.score, content.firstCard);
+    right = scoreText(page.localizer(), content.score, content.firstCard);
     rightName = "scoreLabel";
   } else if (content.averagePoint) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.2f", *content.averagePoint);
-    right = buffer + tr("分");
+    right = buffer + page.tr("分");
     rightName = "averagePointLabel";
   } else if (content.commentCount) {
-    right = std::to_string(*content.commentCount) + tr("則評論");
+    right = std::to_string(*content.commentCount) + page.tr("則評論");
     rightName = "commentCountLabel";
   }
   if (!right.empty()) {
@@ -126,12 +135,12 @@ Button* QuestionCardBuilder::addGroupInfo(ClickerPage& page, std::size_t memberC
   auto* button = page.add(std::make_unique<Button>(
       Rect(kCardX, page.contentHeight() + kFirstCardMargin, kCardWidth, kGroupCardHeight)));
   button->setBackgroundImage("imgInput300");
-  button->setTitle(tr("分組資訊"));
+  button->setTitle(page.tr("分組資訊"));
   button->setTitleColor(Color::white());
   button->setAction("groupInfoButtonClicked:", std::move(onTap));
   auto* count = button->add<Label>(Rect(kCardWidth - 112, 12, 100, 20));
   count->setName("groupMemberCountLabel");
-  count->setText(std::to_string(memberCount) + tr("位組員"));
+  count->setText(std::to_string(memberCount) + page.tr("位組員"));
   count->setFont(Font::system(13));
   count->setTextColor(Color::white());
   count->setAlignment(TextAlignment::Right);
@@ -154,12 +163,12 @@ Button* QuestionCardBuilder::addSendButton(ClickerPage& page, std::string_view a
   button->setName("sendButton");
   button->setFont(Font::boldSystem(17));
   if (locked) {
-    button->setTitle(tr(answeredText));
+    button->setTitle(page.tr(answeredText));
     button->setTitleColor(Color::gray(0.6));
     button->setBackgroundImage("imgInput300G");
     button->setUserInteractionEnabled(false);
   } else {
-    button->setTitle(tr("確定"));
+    button->setTitle(page.tr("確定"));
     button->setTitleColor(Color::white());
     button->setBackgroundImage("imgInput300");
     button->on_tap = std::move(onTap);

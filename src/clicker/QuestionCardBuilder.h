@@ -45,9 +45,10 @@ class QuestionCardBuilder {
   static constexpr double kGroupCardHeight = 44;
 
   // "至多選3項" for a "MOST" limit, "應選2項" for any other.
-  static std::string restrictionText(const ClickRestriction& restriction);
+  static std::string restrictionText(const Localizer& localizer,
+                                     const ClickRestriction& restriction);
   // "總分：10分" on the first card, "10分" on the others.
-  static std::string scoreText(std::string_view score, bool firstCard);
+  static std::string scoreText(const Localizer& localizer, std::string_view score, bool firstCard);
 
   // Appends a question card; returns the card's view (a direct child of the page).
   static View* addQuestion(ClickerPage& page, const QuestionCardContent& content);

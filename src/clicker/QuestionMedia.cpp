@@ -57,8 +57,8 @@ void QuestionMedia::addQuestionMedia(const ClickerQuestion& question) {
     const bool onTheWeb = isWebUrl(*question.soundUrl);
     std::unique_ptr<MediaPlayer> player =
         playerFactory_ && onTheWeb ? playerFactory_->makePlayer() : nullptr;
-    auto* row = page_.add(std::make_unique<SoundRowView>(page_.contentHeight(), tag,
-                                                         *question.soundUrl, std::move(player)));
+    auto* row = page_.add(std::make_unique<SoundRowView>(
+        page_.contentHeight(), tag, *question.soundUrl, std::move(player), page_.textMeasurer()));
     row->on_will_play = [this] { stopAllPlayer(); };
     players_[question.id.text] = row;
     page_.grow(SoundRowView::kHeight);

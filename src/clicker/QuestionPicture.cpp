@@ -28,7 +28,7 @@ Button* QuestionPicture::addExpandButton(ClickerPage& page, int questionTag,
   auto* button = page.add(std::make_unique<Button>(Rect(kX, top, kWidth, kButtonBlockHeight)));
   button->setName("expandImageButton");
   button->setTag(questionTag);
-  button->setTitle(tr("顯示圖片"));
+  button->setTitle(page.tr("顯示圖片"));
   button->setTitleColor(Color::gray(0.3));
   button->setFont(Font::system(14));
   button->setImage("imgAttpic.png");

@@ -57,7 +57,9 @@ int ScoringSlider::scoreForValue(double value) {
   return static_cast<int>(std::lround(value));
 }
 
-std::string ScoringSlider::scoreText(int score, const std::vector<std::string>& descriptions) {
+std::string ScoringSlider::scoreText(const Localizer& localizer, int score,
+                                     const std::vector<std::string>& descriptions) {
+  auto tr = [&localizer](std::string_view key) { return localizer.localizedString(key); };
   std::string text = std::to_string(score) + tr("分");
   if (score >= 1 && static_cast<std::size_t>(score) <= descriptions.size()) {
     text += " (" + descriptions[static_cast<std::size_t>(score) - 1] + ")";
@@ -124,9 +126,9 @@ void ScoringSlider::showScore(ClickerPage& page, int tag, int score,
   bool cardDone = false;
   for (Label* label : labels) {
     if (label->name() == kScoreLabelName) {
-      label->setText(scoreText(score, descriptions));
+      label->setText(scoreText(page.localizer(), score, descriptions));
     } else if (!cardDone) {
-      label->setText(locked ? std::to_string(score) + tr("分") : std::to_string(score));
+      label->setText(locked ? std::to_string(score) + page.tr("分") : std::to_string(score));
       cardDone = true;
     }
   }

@@ -35,7 +35,8 @@ class ScoringSlider {
   // The slider's label: "3分", or "3分 (good)" with the description of score 3
   // (element 2) when there are descriptions. A score without a description of its own
   // shows the number alone.
-  static std::string scoreText(int score, const std::vector<std::string>& descriptions);
+  static std::string scoreText(const Localizer& localizer, int score,
+                               const std::vector<std::string>& descriptions);
 
   // How the slider takes a finger: an open slider starts at startScore(top) and moves; a
   // locked one (a grading already sent) shows the grey track "imgMedialineStartGray" and

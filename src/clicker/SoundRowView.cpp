@@ -44,8 +44,8 @@ std::pair<std::string, std::string> SoundRowView::timeTexts(double elapsed, int 
 }
 
 SoundRowView::SoundRowView(double top, int questionTag, const std::string& url,
-                           std::unique_ptr<MediaPlayer> player)
-    : View(Rect(0, top, 320, kHeight)), url_(url), player_(std::move(player)) {
+                           std::unique_ptr<MediaPlayer> player, const TextMeasurer& measurer)
+    : View(Rect(0, top, 320, kHeight)), url_(url), player_(std::move(player)), measurer_(measurer) {
   setName("soundRow");
   add<ImageView>(Rect(10, 0, 300, kHeight), "imgQBody");
 
@@ -136,11 +136,11 @@ void SoundRowView::showTimes(const std::pair<std::string, std::string>& texts) {
   // The labels take the width of their texts; the box's middle piece stretches under
   // them and its end piece follows.
   Rect elapsed = timeLabel_->frame();
-  elapsed.size.width = std::ceil(timeLabel_->sizeThatFits({0, 0}).width);
+  elapsed.size.width = std::ceil(timeLabel_->sizeThatFits({0, 0}, measurer_).width);
   timeLabel_->setFrame(elapsed);
   Rect total = totalTimeLabel_->frame();
   total.origin.x = elapsed.maxX();
-  total.size.width = std::ceil(totalTimeLabel_->sizeThatFits({0, 0}).width);
+  total.size.width = std::ceil(totalTimeLabel_->sizeThatFits({0, 0}, measurer_).width);
   totalTimeLabel_->setFrame(total);
   Rect body = boxBody_->frame();
   body.size.width = total.maxX() - body.x();

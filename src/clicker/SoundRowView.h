@@ -37,8 +37,9 @@ class SoundRowView : public View {
 
   // A row at the top edge `top` of the page for the sound at `url`, played by `player`
   // (none: the row shows its times but cannot play).
+  // Its times are measured with `measurer`, which outlives the row.
   SoundRowView(double top, int questionTag, const std::string& url,
-               std::unique_ptr<MediaPlayer> player);
+               std::unique_ptr<MediaPlayer> player, const TextMeasurer& measurer);
   ~SoundRowView() override;
   const char* className() const override { return "SoundRowView"; }
 
@@ -78,6 +79,7 @@ class SoundRowView : public View {
 
   std::string url_;
   std::unique_ptr<MediaPlayer> player_;
+  const TextMeasurer& measurer_;
   Button* icon_ = nullptr;
   Slider* slider_ = nullptr;
   ImageView* boxHead_ = nullptr;

@@ -13,9 +13,4 @@ class Localizer {
   virtual std::string localizedString(std::string_view key) const = 0;
 };
 
-// The lookup used by tr(). Without one installed, tr() shows the keys.
-void setLocalizer(const Localizer* localizer);
-// The shown text of a fixed text: tr("確定").
-std::string tr(std::string_view key);
-
 }  // namespace kavro

@@ -16,10 +16,4 @@ class TextMeasurer {
                        double lineSpacing) const = 0;
 };
 
-// The measurer labels use to size themselves. Without one installed, an estimate is
-// used: every character half the font size wide, CJK characters a whole font size, lines
-// 1.2 font sizes high.
-void setTextMeasurer(const TextMeasurer* measurer);
-const TextMeasurer& textMeasurer();
-
 }  // namespace kavro

@@ -1,8 +1,7 @@
-// The entry point of the kavro-media module (see LazyMediaPlayerFactory).
+// The entry point of the kavro-media module: LazyMediaPlayerFactory::kEntryPoint names it.
 
 #include <QtGlobal>
 
-#include "qt/LazyMediaPlayerFactory.h"
 #include "qt/QtMediaPlayerFactory.h"
 
 extern "C" Q_DECL_EXPORT kavro::MediaPlayerFactory* kavro_create_media_player_factory() {

@@ -25,17 +25,14 @@
 #include "app/NavViewController.h"
 #include "app/ScreenContext.h"
 #include "app/SessionStore.h"
-#include "app/Storyboard.h"
 #include "platform/Localizer.h"
 #include "platform/TextMeasurer.h"
-#include "platform/posix/PosixKeyValueFile.h"
+#include "posix/PosixKeyValueFile.h"
 #include "qt/ArtworkLibrary.h"
 #include "qt/ArtworkPictureSource.h"
-#include "qt/Automation.h"
 #include "qt/AutomationMainLoop.h"
 #include "qt/Canvas.h"
 #include "qt/DeviceToken.h"
-#include "qt/GalleryViewController.h"
 #include "qt/LazyMediaPlayerFactory.h"
 #include "qt/QtFileSystem.h"
 #include "qt/QtHttpClient.h"
@@ -45,8 +42,11 @@
 #include "qt/QtPushRegistry.h"
 #include "qt/QtTextMeasurer.h"
 #include "qt/QtUrlOpener.h"
-#include "qt/ShellOptions.h"
 #include "qt/ViewRenderer.h"
+#include "shell/Automation.h"
+#include "shell/GalleryViewController.h"
+#include "shell/ShellOptions.h"
+#include "storyboard/Storyboard.h"
 #include "ui/ImageCache.h"
 #if KAVRO_EMBEDDED_SERVER
 #include "server/EmbeddedServer.h"
@@ -146,9 +146,7 @@ int run(int argc, char** argv, const ShellOptions& options) {
     std::fprintf(stderr, "kavro: no translation table for %s\n", options.language.c_str());
     return 2;
   }
-  setLocalizer(localizer.get());
   QtTextMeasurer measurer;
-  setTextMeasurer(&measurer);
 
   std::unique_ptr<AutomationMainLoop> automationLoop;
   std::unique_ptr<QtMainLoop> interactiveLoop;
@@ -224,6 +222,13 @@ int run(int argc, char** argv, const ShellOptions& options) {
 #endif
 
   Application app(*loop, &opener);
+  app.setLocalizer(localizer.get());
+  app.setTextMeasurer(&measurer);
+  // A tap that asks for a screen this build does not have leaves the screen as it is.
+  app.on_missing_segue = [](std::string_view identifier) {
+    std::fprintf(stderr, "kavro: no transition named \"%.*s\"\n",
+                 static_cast<int>(identifier.size()), identifier.data());
+  };
   AppDelegate delegate(app, store, http, configuration, &push);
   delegate.didFinishLaunching();
 

@@ -1,6 +1,5 @@
 #include "service/RequestCycle.h"
 
-#include "platform/Localizer.h"
 #include "service/JsonCodec.h"
 #include "service/ServiceRequest.h"
 
@@ -41,8 +40,8 @@ class RequestCycle::Receiver : public HttpReceiver {
   std::shared_ptr<void> keepAlive_;  // the screen, held until the transfer ends
 };
 
-RequestCycle::RequestCycle(HttpClient& http, AlertPresenter& alerts)
-    : http_(http), alerts_(alerts) {}
+RequestCycle::RequestCycle(HttpClient& http, AlertPresenter& alerts, const Localizer& localizer)
+    : http_(http), alerts_(alerts), localizer_(localizer) {}
 
 RequestCycle::~RequestCycle() = default;
 
@@ -131,9 +130,9 @@ void RequestCycle::handle(const std::string& bytes) {
 
 void RequestCycle::showAlert(std::string_view titleKey, std::string_view messageKey, int tag) {
   AlertRequest alert;
-  alert.title = tr(titleKey);
-  alert.message = tr(messageKey);
-  alert.buttons = {tr("確定")};
+  alert.title = localizer_.localizedString(titleKey);
+  alert.message = localizer_.localizedString(messageKey);
+  alert.buttons = {localizer_.localizedString("確定")};
   alert.tag = tag;
   if (on_alert_dismissed) {
     // The alert may outlive the screen that asked for it.

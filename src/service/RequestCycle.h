@@ -9,6 +9,7 @@
 
 #include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
+#include "platform/Localizer.h"
 #include "service/Endpoints.h"
 #include "service/FormBody.h"
 #include "service/Json.h"
@@ -45,7 +46,8 @@ struct ServiceReply {
 // two replies never mix in one buffer.
 class RequestCycle {
  public:
-  RequestCycle(HttpClient& http, AlertPresenter& alerts);
+  // Its alerts are shown through `localizer`; all three outlive the cycle.
+  RequestCycle(HttpClient& http, AlertPresenter& alerts, const Localizer& localizer);
   ~RequestCycle();
   RequestCycle(const RequestCycle&) = delete;
   RequestCycle& operator=(const RequestCycle&) = delete;
@@ -107,6 +109,7 @@ class RequestCycle {
 
   HttpClient& http_;
   AlertPresenter& alerts_;
+  const Localizer& localizer_;
   ReplyMode mode_ = ReplyMode::WholeReply;
   std::function<std::shared_ptr<void>()> keepAlive_;
   std::string linkType_;

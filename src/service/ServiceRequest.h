@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/HttpClient.h"
+#include "protocol/ServiceProtocol.h"
 #include "service/Endpoints.h"
 #include "service/FormBody.h"
 #include "service/Json.h"
@@ -13,7 +14,7 @@
 namespace kavro {
 
 // The path under the service's base URL where every endpoint lives.
-inline constexpr std::string_view kEndpointPath = "/index.php/app/";
+inline constexpr std::string_view kEndpointPath = protocol::kEndpointPath;
 
 // The URL of an endpoint: the base URL (the session store's `serverURL`, "(null)"
 // when absent) followed by "/index.php/app/" and the endpoint's name.

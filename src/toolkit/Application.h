@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "platform/AlertPresenter.h"
+#include "platform/Localizer.h"
 #include "platform/MainLoop.h"
+#include "platform/TextMeasurer.h"
 #include "platform/UrlOpener.h"
 #include "toolkit/Signal.h"
+#include "toolkit/TextDefaults.h"
 #include "toolkit/ViewController.h"
 #include "toolkit/WeakViewPtr.h"
 #include "toolkit/Window.h"
@@ -64,6 +67,24 @@ class Application : public AlertPresenter {
   void registerSegue(std::string identifier, SegueKind kind,
                      std::function<std::shared_ptr<ViewController>()> factory);
   const SegueEntry* segue(std::string_view identifier) const;
+  // Told of every transition a screen asks for that nobody registered; the screen then
+  // stays as it is. The shell logs these, the tests fail on them.
+  std::function<void(std::string_view identifier)> on_missing_segue;
+  void reportMissingSegue(std::string_view identifier) const {
+    if (on_missing_segue) on_missing_segue(identifier);
+  }
+
+  // --- Texts ---
+  // The lookup of the fixed texts (nullptr: the keys are shown as they are) and the
+  // measurer labels size themselves with (nullptr: the estimate). Both outlive the
+  // application. The references handed out stay valid for the application's life and
+  // always reach what is installed at the time, so that code may keep them.
+  void setLocalizer(const Localizer* localizer) { localizer_.installed = localizer; }
+  const Localizer& localizer() const { return localizer_; }
+  // The shown text of a fixed text: tr("確定").
+  std::string tr(std::string_view key) const { return localizer_.localizedString(key); }
+  void setTextMeasurer(const TextMeasurer* measurer) { measurer_.installed = measurer; }
+  const TextMeasurer& textMeasurer() const { return measurer_; }
 
   // --- Alerts ---
   void showAlert(AlertRequest alert) override;
@@ -146,8 +167,28 @@ class Application : public AlertPresenter {
   Touch makeTouch(Point location) const { return {location, loop_.now()}; }
   void cancelTouchInView();
 
+  class InstalledLocalizer : public Localizer {
+   public:
+    std::string localizedString(std::string_view key) const override {
+      return installed ? installed->localizedString(key) : std::string(key);
+    }
+    const Localizer* installed = nullptr;
+  };
+  class InstalledTextMeasurer : public TextMeasurer {
+   public:
+    Size measure(std::string_view text, const Font& font, double maxWidth, int maxLines,
+                 double lineSpacing) const override {
+      return (installed ? *installed : estimate)
+          .measure(text, font, maxWidth, maxLines, lineSpacing);
+    }
+    const TextMeasurer* installed = nullptr;
+    EstimatingTextMeasurer estimate;
+  };
+
   MainLoop& loop_;
   UrlOpener* urlOpener_;
+  InstalledLocalizer localizer_;
+  InstalledTextMeasurer measurer_;
   std::unique_ptr<Window> window_;
   std::shared_ptr<ViewController> root_;
   std::vector<std::shared_ptr<ViewController>> modals_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Font.h"
+#include "platform/TextMeasurer.h"
 #include "toolkit/View.h"
 
 namespace kavro {
@@ -31,8 +32,11 @@ class Label : public View {
   double lineSpacing() const { return lineSpacing_; }
   void setLineSpacing(double spacing) { lineSpacing_ = spacing; }
 
-  // The size the text needs within the given width (through the platform's measurer).
+  // The size the text needs within the given width, measured with the measurer of the
+  // application whose window shows the label (the estimate while it is in no window).
   Size sizeThatFits(Size size) const override;
+  // The same with a given measurer, for a label that is sized before it is shown.
+  Size sizeThatFits(Size size, const TextMeasurer& measurer) const;
 
  private:
   std::string text_;

@@ -123,9 +123,24 @@ void ViewController::showAlert(AlertRequest request, std::function<void(int)> on
   application_.showAlert(std::move(request));
 }
 
+std::string ViewController::tr(std::string_view key) const {
+  return application_.tr(key);
+}
+
+const Localizer& ViewController::localizer() const {
+  return application_.localizer();
+}
+
+const TextMeasurer& ViewController::textMeasurer() const {
+  return application_.textMeasurer();
+}
+
 bool ViewController::performSegue(std::string_view identifier, const std::any& sender) {
   const Application::SegueEntry* entry = application_.segue(identifier);
-  if (!entry) return false;
+  if (!entry) {
+    application_.reportMissingSegue(identifier);
+    return false;
+  }
   Segue segue{std::string(identifier), this, entry->factory()};
   if (!segue.destination) return false;
   prepareForSegue(segue, sender);

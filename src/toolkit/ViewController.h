@@ -14,7 +14,9 @@
 namespace kavro {
 
 class Application;
+class Localizer;
 class NavigationController;
+class TextMeasurer;
 class ViewController;
 
 // How a named transition shows its destination.
@@ -49,6 +51,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual const char* className() const { return "ViewController"; }
 
   Application& application() const { return application_; }
+  // The application's texts: tr("確定") is the shown text of a fixed text.
+  std::string tr(std::string_view key) const;
+  const Localizer& localizer() const;
+  const TextMeasurer& textMeasurer() const;
 
   // The root view, loaded (loadView, then viewDidLoad) on first use.
   View* view();

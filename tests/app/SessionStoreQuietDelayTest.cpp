@@ -10,7 +10,7 @@
 #include "app/SessionKeys.h"
 #include "app/SessionStore.h"
 #include "app/SessionWipe.h"
-#include "platform/posix/PosixKeyValueFile.h"
+#include "posix/PosixKeyValueFile.h"
 #include "support/ManualMainLoop.h"
 #include "support/MemoryKeyValueFile.h"
 #include "support/ScratchDirectory.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/SessionKeys.h"
-#include "platform/posix/PosixKeyValueFile.h"
+#include "posix/PosixKeyValueFile.h"
 #include "service/FormBody.h"
 #include "support/MemoryKeyValueFile.h"
 #include "support/ScratchDirectory.h"

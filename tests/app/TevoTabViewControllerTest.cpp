@@ -322,8 +322,6 @@ class MapLocalizer : public Localizer {
 
 class TabStripTest : public ::testing::Test {
  protected:
-  void SetUp() override { setLocalizer(&localizer); }
-  void TearDown() override { setLocalizer(nullptr); }
   MapLocalizer localizer;
 };
 
@@ -335,6 +333,7 @@ TEST_F(TabStripTest, ShowsTheFiveLabelsInTheShownLanguageAndMarksTheOwnTab) {
   const char* const shown[] = {"Questions", "Roll call", "History", "Feedback", "Forum"};
   for (TabScreenKind kind : kInCourseKinds) {
     Workspace w;
+    w.app.setLocalizer(&localizer);
     TabScreen& screen = w.open(kind);
     SCOPED_TRACE(static_cast<int>(kind));
     View* root = screen.view();

@@ -8,9 +8,12 @@
 #include "clicker/UnsentAnswers.h"
 #include "service/JsonCodec.h"
 #include "support/MemoryKeyValueFile.h"
+#include "toolkit/TextDefaults.h"
 
 namespace kavro {
 namespace {
+
+const KeyLocalizer kKeys;  // the hint as the key itself
 
 constexpr const char* kBodyStart = "device=IOS&user_id=7&accessToken=tok";
 
@@ -72,7 +75,7 @@ const char* kEssay40 = R"({"clicker":{"question":{"id":"40","is_combo":"NO","is_
 TEST(ClickerAnswersTest, OneSingleChoice) {
   ClickerAnswers answers = answersFor(kSingle12);
   EXPECT_EQ(answers.tapSingle("34").result, TapResult::Selected);
-  EXPECT_EQ(answers.check(), std::nullopt);
+  EXPECT_EQ(answers.check(kKeys), std::nullopt);
   EXPECT_EQ(body(answers), std::string(kBodyStart) +
                                "&types[]=choice&question_ids[]=12&option_ids[]=34"
                                "&option_answers[]=NO_ANSWER");
@@ -108,7 +111,7 @@ TEST(ClickerAnswersTest, AnOtherOptionSendsItsBoxText) {
   ClickerAnswers answers = answersFor(kSingle12);
   answers.tapSingle("35");
   answers.setBoxText(35, "我的說法");
-  EXPECT_EQ(answers.check(), std::nullopt);
+  EXPECT_EQ(answers.check(kKeys), std::nullopt);
   EXPECT_EQ(answers.collect().optionAnswers, "&option_answers[]=我的說法");
   EXPECT_EQ(answers.collect().optionIds, "&option_ids[]=35");
 }
@@ -128,7 +131,7 @@ TEST(ClickerAnswersTest, TwoOtherOptionsOnOneQuestionKeepTheArraysInLine) {
   answers.setBoxText(8, "八");
   answers.tapSingle("11");
   answers.setBoxText(40, "essay");
-  ASSERT_EQ(answers.check(), std::nullopt);
+  ASSERT_EQ(answers.check(kKeys), std::nullopt);
   AnswerArrays arrays = answers.collect();
   EXPECT_EQ(pieces(arrays.types, "types"),
             (std::vector<std::string>{"choices", "choice", "essay"}));
@@ -145,7 +148,7 @@ TEST(ClickerAnswersTest, AQuizSendsAnEmptyMultipleChoiceItem) {
       "combos":[{"id":"2","is_essay":"NO","is_multi":"YES","options":[{"id":"21"}]},
                 {"id":"3","is_essay":"NO","options":[{"id":"31"}]}]}}})");
   answers.tapSingle("31");
-  EXPECT_EQ(answers.check(), std::nullopt);
+  EXPECT_EQ(answers.check(kKeys), std::nullopt);
   EXPECT_EQ(body(answers), std::string(kBodyStart) +
                                "&types[]=choices&types[]=choice"
                                "&question_ids[]=2&question_ids[]=3"
@@ -259,7 +262,7 @@ TEST(ClickerAnswersTest, IncompletePagesAndTheMessageThatWins) {
   for (const Case& c : cases) {
     ClickerAnswers answers = answersFor(page);
     c.answer(answers);
-    EXPECT_EQ(answers.check(), c.expected) << c.name;
+    EXPECT_EQ(answers.check(kKeys), c.expected) << c.name;
   }
   EXPECT_EQ(incompleteMessageKey(Incomplete::Mismatch), "多選題已選項目不符合數量規定");
   EXPECT_EQ(incompleteMessageKey(Incomplete::Over), "多選題已選項目超過數量限制");

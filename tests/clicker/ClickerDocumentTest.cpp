@@ -4,9 +4,12 @@
 
 #include "platform/Localizer.h"
 #include "service/JsonCodec.h"
+#include "toolkit/TextDefaults.h"
 
 namespace kavro {
 namespace {
+
+const KeyLocalizer keys;  // the keys as they are
 
 Json parse(const std::string& text) {
   Json value = JSONValue(text);
@@ -228,7 +231,7 @@ TEST(ClickerDocumentTest, DerivesKindsLabelsAndNumbering) {
     const ClickerSheet& sheet = document.sheet();
     EXPECT_EQ(sheet.isCombo ? sheet.setKind() : sheet.question.kind, row.kind);
     std::vector<std::string> titles;
-    for (const ClickerQuestion& item : sheet.items) titles.push_back(item.title());
+    for (const ClickerQuestion& item : sheet.items) titles.push_back(item.title(keys));
     EXPECT_EQ(titles, row.titles);
     EXPECT_EQ(sheet.mode(), row.mode);
     EXPECT_EQ(sheet.answeredTextKey(), row.answered);
@@ -243,10 +246,8 @@ TEST(ClickerDocumentTest, KindLabelsAndItemTitlesGoThroughTheLocalizer) {
       return key == "多選題" ? "Multiple choice" : std::string(key);
     }
   } english;
-  setLocalizer(&english);
-  EXPECT_EQ(itemTitle(2, QuestionKind::MultipleChoice), "2.Multiple choice");
-  EXPECT_EQ(kindLabel(QuestionKind::QuizSet), "測驗題組");
-  setLocalizer(nullptr);
+  EXPECT_EQ(itemTitle(english, 2, QuestionKind::MultipleChoice), "2.Multiple choice");
+  EXPECT_EQ(kindLabel(english, QuestionKind::QuizSet), "測驗題組");
   const QuestionKind all[] = {QuestionKind::PeerEvaluation, QuestionKind::SingleChoice,
                               QuestionKind::MultipleChoice, QuestionKind::Essay,
                               QuestionKind::QuestionSet,    QuestionKind::QuizSet,

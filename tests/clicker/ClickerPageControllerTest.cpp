@@ -12,6 +12,7 @@
 #include "support/ScriptedHttpClient.h"
 #include "support/ToolkitFixture.h"
 #include "toolkit/Slider.h"
+#include "toolkit/TextDefaults.h"
 
 namespace kavro {
 namespace {
@@ -244,7 +245,9 @@ TEST(ClickerPageBuilderTest, EachChoiceQuestionEndsItsOptionsOnceBeforeItsStrip)
   ClickerReading reading = ClickerDocument::read(JSONValue(answeredSet("NO")));
   ASSERT_TRUE(reading);
   ScrollView scroll(Rect(0, 0, 320, 455));
-  ClickerPage page(scroll);
+  const KeyLocalizer keys;
+  const EstimatingTextMeasurer measurer;
+  ClickerPage page(scroll, keys, measurer);
   RecordingSink sink;
   ClickerPageBuilder(page, sink).build(*reading.document);
   EXPECT_EQ(sink.calls, (std::vector<std::string>{

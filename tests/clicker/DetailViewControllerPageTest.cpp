@@ -2,6 +2,7 @@
 
 #include "clicker/ConfirmationWording.h"
 #include "clicker/DetailViewControllerFixture.h"
+#include "toolkit/TextDefaults.h"
 
 namespace kavro {
 namespace {
@@ -166,10 +167,11 @@ TEST(ConfirmationWordingTest, WordingFollowsTheConfirmationType) {
       {ConfirmationType::Evaluation, "imgCheck2", "確定要送出評論嗎？", "評好評滿"},
       {ConfirmationType::Plain, "imgCheckpoint2", "確定要送出答案嗎？", "一言既出駟馬難追"},
   };
+  const KeyLocalizer keys;
   ConfirmationPanel panel;
   EXPECT_TRUE(panel.isHidden());
   for (const Case& c : cases) {
-    panel.show(confirmationContent(c.type));
+    panel.show(confirmationContent(keys, c.type));
     EXPECT_TRUE(panel.isPanelShown());
     EXPECT_EQ(panel.viewNamedAs<ImageView>("popUpIconImageView")->imageName(), c.icon);
     EXPECT_EQ(panel.viewNamedAs<Label>("popUpTitleLabel")->text(), c.title);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Storyboard.h"
+#include "clicker/ClickerTransitions.h"
 #include "clicker/DetailViewControllerFixture.h"
 #include "clicker/GroupingHandOver.h"
 
@@ -285,7 +285,10 @@ TEST_F(DetailScreenBehaviourTest, ATransferFailureWhileSendingKeepsTheAnswers) {
 }
 
 TEST_F(DetailScreenBehaviourTest, TheNeedGroupingAlertLeadsToGroupingOrBackToTheCourseList) {
-  // Without the grouping screens registered, starting to group leaves the screen as it is.
+  // Without the grouping screens registered, starting to group is reported and leaves
+  // the screen as it is.
+  std::vector<std::string> missing;
+  app.on_missing_segue = [&](std::string_view identifier) { missing.emplace_back(identifier); };
   store->setObject(sessionKeys::tevoNav, "question");
   showWith(kGroupedWithoutGroup);
   EXPECT_EQ(alertText(), "您尚未分組 / 本小題需要分組才能進行作答");
@@ -295,6 +298,8 @@ TEST_F(DetailScreenBehaviourTest, TheNeedGroupingAlertLeadsToGroupingOrBackToThe
   app.dismissAlert(1);
   loop.runUntilIdle();
   EXPECT_EQ(nav->topViewController(), detail.get());
+  EXPECT_EQ(missing, std::vector<std::string>{"GoChooseGroupingWay"});
+  test::failOnMissingTransitions(app);
 
   auto choose = registerGrouping("GoChooseGroupingWay");
   detail->reloadAllContents();
@@ -322,8 +327,12 @@ TEST_F(DetailScreenBehaviourTest, TheGroupCardOpensTheGroupWithItsMembers) {
   EXPECT_EQ(app.shownAlert(), nullptr);
   auto* card = clickerScrollView()->viewNamedAs<Button>("groupInfoButton");
   ASSERT_NE(card, nullptr);
-  card->sendTap();  // not registered yet: nothing happens
+  std::vector<std::string> missing;
+  app.on_missing_segue = [&](std::string_view identifier) { missing.emplace_back(identifier); };
+  card->sendTap();  // not registered yet: reported, and nothing happens
   EXPECT_EQ(nav->topViewController(), detail.get());
+  EXPECT_EQ(missing, std::vector<std::string>{"GoMyGroupInfo"});
+  test::failOnMissingTransitions(app);
 
   auto info = registerGrouping("GoMyGroupInfo");
   card->sendTap();
@@ -393,8 +402,7 @@ TEST_F(DetailScreenBehaviourTest, TheKeyboardScrollsTheEditedBoxUpAndBackDown) {
 }
 
 TEST_F(DetailScreenBehaviourTest, TheCourseListOpensTheScreenWithAndWithoutAnimation) {
-  AppConfiguration configuration;
-  registerTransitions(context(), configuration);
+  registerClickerTransitions(context());
   for (auto [identifier, kind] :
        {std::pair{"ShowClickerList", SegueKind::Push},
         std::pair{"ShowClickerListNoAnimation", SegueKind::PushWithoutAnimation}}) {

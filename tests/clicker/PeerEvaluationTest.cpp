@@ -7,10 +7,13 @@
 #include "support/FakeImageCodec.h"
 #include "support/MemoryFileSystem.h"
 #include "toolkit/Slider.h"
+#include "toolkit/TextDefaults.h"
 #include "ui/ImageCache.h"
 
 namespace kavro {
 namespace {
+
+const KeyLocalizer kKeys;  // the texts as their keys
 
 // --- The score scale and its texts ---
 
@@ -52,11 +55,11 @@ TEST(ScoringSliderTest, TopScoreAndStartHalfwayRoundedAwayFromZero) {
 
 TEST(ScoringSliderTest, LabelTextWithAndWithoutDescriptions) {
   const std::vector<std::string> three = {"poor", "fair", "good"};
-  EXPECT_EQ(ScoringSlider::scoreText(2, three), "2分 (fair)");
-  EXPECT_EQ(ScoringSlider::scoreText(3, three), "3分 (good)");
-  EXPECT_EQ(ScoringSlider::scoreText(2, {}), "2分");
+  EXPECT_EQ(ScoringSlider::scoreText(kKeys, 2, three), "2分 (fair)");
+  EXPECT_EQ(ScoringSlider::scoreText(kKeys, 3, three), "3分 (good)");
+  EXPECT_EQ(ScoringSlider::scoreText(kKeys, 2, {}), "2分");
   // A score past the descriptions has none of its own.
-  EXPECT_EQ(ScoringSlider::scoreText(4, three), "4分");
+  EXPECT_EQ(ScoringSlider::scoreText(kKeys, 4, three), "4分");
 }
 
 TEST(GradingPageTest, AverageAndRankShowDashesWhileTheAverageIsZero) {
@@ -74,8 +77,8 @@ TEST(GradingPageTest, AverageAndRankShowDashesWhileTheAverageIsZero) {
       {"", "", "平均：-", "排名：-"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GradingPage::averageText(c.average), c.averageText) << c.average;
-    EXPECT_EQ(GradingPage::rankText(c.average, c.rank), c.rankText) << c.average;
+    EXPECT_EQ(GradingPage::averageText(kKeys, c.average), c.averageText) << c.average;
+    EXPECT_EQ(GradingPage::rankText(kKeys, c.average, c.rank), c.rankText) << c.average;
   }
 }
 

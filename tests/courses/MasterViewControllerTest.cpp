@@ -13,10 +13,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A tab screen stand-in that records what the course list handed over.
-class CourseScreen : public TevoTabViewController {
+// A stand-in for the screens the course list opens, registered by this test under every
+// transition the list asks for (the client registers only some of them: see
+// StoryboardTest); it records what the course list handed over.
+class TabScreenStandIn : public TevoTabViewController {
  public:
-  CourseScreen(const ScreenContext& context, std::string name)
+  TabScreenStandIn(const ScreenContext& context, std::string name)
       : TevoTabViewController(context, TabScreenKind::Forum), name_(std::move(name)) {}
   const char* className() const override { return name_.c_str(); }
 
@@ -44,7 +46,7 @@ class CourseListTest : public ::testing::Test, protected test::ToolkitFixture {
       app.registerSegue(
           name, name == "ShowClickerList" ? SegueKind::Push : SegueKind::PushWithoutAnimation,
           [this, name] {
-            auto s = std::make_shared<CourseScreen>(context, name);
+            auto s = std::make_shared<TabScreenStandIn>(context, name);
             opened.push_back(s);
             return s;
           });
@@ -72,7 +74,7 @@ class CourseListTest : public ::testing::Test, protected test::ToolkitFixture {
   std::shared_ptr<test::RecordingScreen> login;
   std::shared_ptr<NavigationController> nav;
   std::shared_ptr<MasterViewController> list;
-  std::vector<std::shared_ptr<CourseScreen>> opened;
+  std::vector<std::shared_ptr<TabScreenStandIn>> opened;
 };
 
 TEST_F(CourseListTest, LoadsTheCoursesBySemesterAndRegistersThePushToken) {

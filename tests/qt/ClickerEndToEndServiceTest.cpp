@@ -72,5 +72,27 @@ TEST_F(ClickerEndToEndTest, TheDemoStudentAnswersEveryKindAndTheServiceHoldsExac
   EXPECT_EQ(serviceQuery("SELECT COUNT(*) FROM answers WHERE user_id = 1002" + items)[0][0], "6");
 }
 
+// The tabs whose screens are not built yet: a tap goes back to the course list, which asks
+// for the tab's transition; the client says on stderr that there is none and carries on.
+TEST_F(ClickerEndToEndTest, ATabWithoutAScreenIsLoggedAndLeavesTheCourseList) {
+  ok("type accountTextField demo@kavro.test");
+  ok("type passwordTextField demo1234");
+  ok("tap sendButton");
+  ok("waitfor 互動式程式設計 20000");
+  ok("tap 互動式程式設計");
+  ok("waitfor 確定 20000");
+  ok("tap forumTabButton");
+  ok("waitfor 課程清單 20000");
+  EXPECT_EQ(send("dump")["screen"], "MasterViewController");
+  ok("tap 互動式程式設計");  // and the client goes on as before
+  ok("waitfor 確定 20000");
+  EXPECT_EQ(send("dump")["screen"], "DetailViewController");
+  ok("quit");
+  ASSERT_TRUE(ended());
+  EXPECT_NE(
+      client.readAllStandardError().toStdString().find("kavro: no transition named \"ShowForum\""),
+      std::string::npos);
+}
+
 }  // namespace
 }  // namespace kavro

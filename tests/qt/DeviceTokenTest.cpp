@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/PosixKeyValueFile.h"
+#include "posix/PosixKeyValueFile.h"
 #include "qt/QtPushRegistry.h"
 #include "support/ManualMainLoop.h"
 #include "support/ScratchDirectory.h"

@@ -15,6 +15,8 @@
 #include "QtTestApplication.h"
 #include "platform/Localizer.h"
 #include "service/JsonCodec.h"
+#include "support/ManualMainLoop.h"
+#include "toolkit/Application.h"
 
 namespace kavro {
 namespace {
@@ -129,14 +131,16 @@ TEST(QtLocalizerTest, LanguagesListsTheDefaultFirst) {
   }
 }
 
-TEST(QtLocalizerTest, InstalledLookupServesTr) {
+TEST(QtLocalizerTest, InstalledLookupServesTheApplicationsTr) {
   auto english = QtLocalizer::forLanguage("en", kResources);
   ASSERT_NE(english, nullptr);
-  setLocalizer(english.get());
-  EXPECT_EQ(tr("登入"), "Sign in");
-  EXPECT_EQ(tr("沒有這個鍵"), "沒有這個鍵");
-  setLocalizer(nullptr);
-  EXPECT_EQ(tr("登入"), "登入");
+  test::ManualMainLoop loop;
+  Application app(loop);
+  app.setLocalizer(english.get());
+  EXPECT_EQ(app.tr("登入"), "Sign in");
+  EXPECT_EQ(app.tr("沒有這個鍵"), "沒有這個鍵");
+  app.setLocalizer(nullptr);
+  EXPECT_EQ(app.tr("登入"), "登入");
 }
 
 TEST(QtLocalizerTest, EnglishTableIsAnObjectOfNonEmptyTextsThatKeepPlaceholders) {

@@ -8,6 +8,7 @@
 #include "support/ManualMainLoop.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScriptedHttpClient.h"
+#include "toolkit/TextDefaults.h"
 
 namespace kavro {
 namespace {
@@ -39,7 +40,8 @@ class RequestCycleTest : public ::testing::Test {
   ManualMainLoop loop;
   ScriptedHttpClient http{loop};
   RecordingAlertPresenter alerts;
-  std::unique_ptr<RequestCycle> cycle = std::make_unique<RequestCycle>(http, alerts);
+  KeyLocalizer keys;
+  std::unique_ptr<RequestCycle> cycle = std::make_unique<RequestCycle>(http, alerts, keys);
   std::vector<std::string> events;
   std::vector<Json> replies;
 };
@@ -218,7 +220,7 @@ TEST_F(RequestCycleTest, EventsAfterTheCycleIsGoneAreDropped) {
 TEST_F(RequestCycleTest, AHookMayCloseTheScreen) {
   const std::vector<std::string> closers = {"busy stop", "request end", "reply", "failure"};
   for (const auto& closer : closers) {
-    cycle = std::make_unique<RequestCycle>(http, alerts);
+    cycle = std::make_unique<RequestCycle>(http, alerts, keys);
     std::vector<std::string> heard;
     auto hook = [&](const std::string& name) {
       return [&, name] {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/ManualMainLoop.h"
@@ -39,8 +42,18 @@ class RecordingScreen : public ViewController {
   std::vector<std::string>* log_;
 };
 
+// Fails the running test when a screen asks for a transition nobody registered: a test
+// that means to reach a screen that does not exist yet registers a named stand-in.
+inline void failOnMissingTransitions(Application& app) {
+  app.on_missing_segue = [](std::string_view identifier) {
+    ADD_FAILURE() << "transition \"" << identifier << "\" was asked for but is not registered";
+  };
+}
+
 // An application on a manual main loop, with a navigation stack as its root.
 struct ToolkitFixture {
+  ToolkitFixture() { failOnMissingTransitions(app); }
+
   ManualMainLoop loop;
   RecordingUrlOpener opener;
   Application app{loop, &opener};

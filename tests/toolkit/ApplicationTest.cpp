@@ -6,6 +6,7 @@
 
 #include "support/ToolkitFixture.h"
 #include "toolkit/Animation.h"
+#include "toolkit/Label.h"
 #include "toolkit/TextField.h"
 #include "toolkit/TextView.h"
 
@@ -23,6 +24,48 @@ class ApplicationTest : public ::testing::Test, protected test::ToolkitFixture {
   }
   View* root = nullptr;
 };
+
+// The texts of the application: the keys and the estimate until the shell installs its
+// own, and references handed out before that reach what is installed later.
+TEST_F(ApplicationTest, TextsComeFromWhatIsInstalledEvenThroughEarlierReferences) {
+  struct Upper : Localizer {
+    std::string localizedString(std::string_view key) const override {
+      return key == "ok" ? "OK" : std::string(key);
+    }
+  } upper;
+  struct Fixed : TextMeasurer {
+    Size measure(std::string_view, const Font&, double, int, double) const override {
+      return {123, 45};
+    }
+  } fixed;
+  const Localizer& kept = app.localizer();
+  const TextMeasurer& keptMeasurer = app.textMeasurer();
+  const Size estimate = EstimatingTextMeasurer().measure("ok", Font::system(10), 0, 1, 0);
+  EXPECT_EQ(app.tr("ok"), "ok");
+  EXPECT_EQ(keptMeasurer.measure("ok", Font::system(10), 0, 1, 0), estimate);
+
+  app.setLocalizer(&upper);
+  app.setTextMeasurer(&fixed);
+  EXPECT_EQ(app.tr("ok"), "OK");
+  EXPECT_EQ(kept.localizedString("ok"), "OK");
+  EXPECT_EQ(keptMeasurer.measure("ok", Font::system(10), 0, 1, 0), (Size{123, 45}));
+  auto screen = this->screen("Shown");
+  EXPECT_EQ(screen->tr("ok"), "OK");
+
+  // A label measures with the measurer of the window it is in, the estimate while in none.
+  auto label = std::make_unique<Label>(Rect(0, 0, 100, 20));
+  label->setText("ok");
+  label->setFont(Font::system(10));
+  EXPECT_EQ(label->sizeThatFits({100, 0}), estimate);
+  EXPECT_EQ(label->sizeThatFits({100, 0}, fixed), (Size{123, 45}));
+  Label* shown = app.window().addSubview(std::move(label));
+  EXPECT_EQ(shown->sizeThatFits({100, 0}), (Size{123, 45}));
+
+  app.setLocalizer(nullptr);
+  app.setTextMeasurer(nullptr);
+  EXPECT_EQ(kept.localizedString("ok"), "ok");
+  EXPECT_EQ(shown->sizeThatFits({100, 0}), estimate);
+}
 
 TEST_F(ApplicationTest, AlertsShowOneAtATimeInOrder) {
   std::vector<std::string> closed;

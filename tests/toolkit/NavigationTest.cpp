@@ -109,7 +109,22 @@ TEST_F(NavigationTest, NamedTransitionsBuildPrepareAndPush) {
 
   EXPECT_TRUE(source->performSegue("ShowClickerListNoAnimation", std::string()));
   EXPECT_FALSE(nav->isTransitioning());
+}
+
+// A transition nobody registered is reported, once per request, and changes nothing; the
+// fixture fails any other test that asks for one.
+TEST_F(NavigationTest, AnUnregisteredTransitionIsReportedAndLeavesTheScreen) {
+  auto source = std::make_shared<SourceScreen>(app, "List", &log);
+  auto nav = showInNavigation(source);
+  std::vector<std::string> missing;
+  app.on_missing_segue = [&](std::string_view identifier) { missing.emplace_back(identifier); };
+
+  EXPECT_FALSE(source->performSegue("NoSuchTransition", std::string("course 7")));
   EXPECT_FALSE(source->performSegue("NoSuchTransition"));
+  EXPECT_EQ(missing, (std::vector<std::string>{"NoSuchTransition", "NoSuchTransition"}));
+  EXPECT_EQ(source->handedOver, "");  // no destination was prepared
+  EXPECT_EQ(nav->topViewController(), source.get());
+  EXPECT_EQ(nav->size(), 1u);
 }
 
 TEST_F(NavigationTest, ModalScreensCoverEverythingUntilDismissed) {

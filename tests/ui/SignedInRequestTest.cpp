@@ -10,6 +10,7 @@
 #include "support/MemoryKeyValueFile.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/ScriptedHttpClient.h"
+#include "toolkit/TextDefaults.h"
 
 namespace kavro {
 namespace {
@@ -30,7 +31,8 @@ class SignedInRequestTest : public ::testing::Test {
   test::RecordingAlertPresenter alerts;
   test::MemoryKeyValueFile file;
   SessionStore store{file};
-  RequestCycle cycle{http, alerts};
+  KeyLocalizer keys;
+  RequestCycle cycle{http, alerts, keys};
   std::vector<std::string> replies;
 };
 

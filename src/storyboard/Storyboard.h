@@ -5,8 +5,8 @@
 
 namespace kavro {
 
-// The named transitions between the screens of the system, registered with the
-// application: which screen each one builds and how it shows it.
+// Every named transition between the screens of the system, registered with the
+// application: each subsystem registers the transitions that lead to its own screens.
 void registerTransitions(const ScreenContext& context, const AppConfiguration& configuration);
 
 }  // namespace kavro

@@ -1,4 +1,4 @@
-#include "qt/ShellOptions.h"
+#include "shell/ShellOptions.h"
 
 #include <charconv>
 

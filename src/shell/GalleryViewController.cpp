@@ -1,4 +1,4 @@
-#include "qt/GalleryViewController.h"
+#include "shell/GalleryViewController.h"
 
 // check-i18n: sample texts
 
@@ -73,7 +73,9 @@ void GalleryViewController::viewDidLoad() {
   wrapped->setFont(Font::system(14));
   wrapped->setText(
       "各位同學好，期中考的範圍是第一章到第五章。請記得帶計算機與學生證。Good luck on the exam!");
-  wrapped->sizeToFit();
+  // Sized before the page is on screen, so with the application's measurer.
+  wrapped->setFrame(
+      {wrapped->frame().origin, wrapped->sizeThatFits(wrapped->frame().size, textMeasurer())});
   y += wrapped->frame().height() + 12;
 
   heading(*page, y, "Button");

@@ -1,4 +1,4 @@
-#include "platform/posix/PosixKeyValueFile.h"
+#include "posix/PosixKeyValueFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

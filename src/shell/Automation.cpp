@@ -1,4 +1,4 @@
-#include "qt/Automation.h"
+#include "shell/Automation.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "platform/posix/PosixKeyValueFile.h"
+#include "posix/PosixKeyValueFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
