@@ -12,6 +12,7 @@
 #include "toolkit/ImageView.h"
 #include "toolkit/Label.h"
 #include "toolkit/NavigationController.h"
+#include "ui/SignedInRequest.h"
 
 namespace kavro {
 
@@ -63,21 +64,11 @@ void DetailViewController::viewDidLoad() {
   connectPage();
   setReloadList(*clickerScrollView_);
 
-  emptyStateView_ = root->add<View>(contentFrame());
-  emptyStateView_->setName("emptyStateView");
-  emptyStateView_->setUserInteractionEnabled(false);
+  EmptyStateView::Layout emptyLayout;
+  emptyLayout.subtitle = Rect(10, 208, 300, 20);  // its hint is longer than the others'
+  emptyStateView_ = root->add<EmptyStateView>(contentFrame(), emptyLayout);
   emptyStateView_->setBackgroundColor(Color::gray(0.94));
   emptyStateView_->setHidden(true);
-  emptyStateView_->add<ImageView>(Rect(110, 60, 100, 100), "imgLessonlistEmpty");
-  hintTitleLabel_ = emptyStateView_->add<Label>(Rect(20, 180, 280, 24));
-  hintTitleLabel_->setName("hintTitleLabel");
-  hintTitleLabel_->setAlignment(TextAlignment::Center);
-  hintTitleLabel_->setFont(Font::boldSystem(16));
-  hintSubTitleLabel_ = emptyStateView_->add<Label>(Rect(10, 208, 300, 20));
-  hintSubTitleLabel_->setName("hintSubTitleLabel");
-  hintSubTitleLabel_->setAlignment(TextAlignment::Center);
-  hintSubTitleLabel_->setFont(Font::system(13));
-  hintSubTitleLabel_->setTextColor(Color::gray(0.45));
 
   activityIndicator_ = root->add<ActivityIndicator>(ActivityIndicatorStyle::Gray, Point{160, 290});
   activityIndicator_->setName("activityIndicator");
@@ -85,8 +76,8 @@ void DetailViewController::viewDidLoad() {
   pageController_->installOverlays(*root);
 
   // languageLocalization
-  hintTitleLabel_->setText(tr("目前沒有正在播放的問題"));
-  hintSubTitleLabel_->setText(tr("老師說有題目播放中嗎？快下拉畫面重整試試"));
+  emptyStateView_->setHint(tr("目前沒有正在播放的問題"),
+                           tr("老師說有題目播放中嗎？快下拉畫面重整試試"));
 
   reloadEnabled_ = true;
 }
@@ -146,10 +137,7 @@ void DetailViewController::resetEveryParameter() {
 
 void DetailViewController::fetch(std::string linkType, const Endpoint& endpoint,
                                  const Json& value) {
-  SessionStore& store = sessionStore();
-  cycle_.send(std::move(linkType), store.objectForKey(sessionKeys::serverURL), endpoint,
-              {store.objectForKey(sessionKeys::userID),
-               store.objectForKey(sessionKeys::accessToken), value});
+  sendSignedInRequest(cycle_, sessionStore(), std::move(linkType), endpoint, {value});
 }
 
 void DetailViewController::getClickersFromServer() {

@@ -9,6 +9,7 @@
 #include "clicker/ClickerPageController.h"
 #include "service/RequestCycle.h"
 #include "ui/DragDownReloadViewController.h"
+#include "ui/EmptyStateView.h"
 
 namespace kavro {
 
@@ -93,9 +94,7 @@ class DetailViewController : public DragDownReloadViewController {
 
   Label* titleLable_ = nullptr;
   ScrollView* clickerScrollView_ = nullptr;
-  View* emptyStateView_ = nullptr;
-  Label* hintTitleLabel_ = nullptr;
-  Label* hintSubTitleLabel_ = nullptr;
+  EmptyStateView* emptyStateView_ = nullptr;
   ActivityIndicator* activityIndicator_ = nullptr;
 };
 
