@@ -32,6 +32,7 @@ namespace {
 using kavro::Json;
 using kavro::JsonBase;
 using kavro::JsonError;
+using kavro::JsonErrorCode;
 using kavro::JsonErrorEntry;
 using kavro::JsonKind;
 using kavro::JsonParser;
@@ -54,10 +55,10 @@ constexpr unsigned kDepthChoices[4] = {512, 1, 3, 0};
 // limit, and deeper ones must be refused by the writer.
 constexpr unsigned kPrettyDepthLimit = JsonBase::kDefaultMaxDepth;
 
-constexpr int kFirstErrorCode = 1;
-constexpr int kLastErrorCode = 12;
-constexpr int kNestedTooDeep = 7;
-constexpr int kNoInput = 12;
+constexpr JsonErrorCode kFirstErrorCode = JsonErrorCode::Unsupported;
+constexpr JsonErrorCode kLastErrorCode = JsonErrorCode::NoInput;
+constexpr JsonErrorCode kNestedTooDeep = JsonErrorCode::NestedTooDeep;
+constexpr JsonErrorCode kNoInput = JsonErrorCode::NoInput;
 
 // Strict UTF-8, written apart from the codec's own check: decode each sequence in full,
 // then refuse overlong forms, surrogates and anything above U+10FFFF.
@@ -180,7 +181,7 @@ bool sameMemberOrder(const Json& a, const Json& b) {
   return true;
 }
 
-bool hasCode(const std::vector<JsonErrorEntry>& entries, int code) {
+bool hasCode(const std::vector<JsonErrorEntry>& entries, JsonErrorCode code) {
   return std::any_of(entries.begin(), entries.end(),
                      [code](const JsonErrorEntry& e) { return e.code == code; });
 }

@@ -67,6 +67,16 @@ class AutomatedClientTest : public ::testing::Test {
     Json answer = send(command);
     EXPECT_EQ(answer["ok"].boolean(), true) << command << ": " << answer["error"].textOr("");
   }
+  // Signs in as the demo student and opens `course` on the course list, waiting until
+  // the course's page shows `shown`.
+  void openDemoCourse(const std::string& course, const std::string& shown) {
+    ok("type accountTextField demo@kavro.test");
+    ok("type passwordTextField demo1234");
+    ok("tap sendButton");
+    ok("waitfor " + course + " 20000");
+    ok("tap " + course);
+    ok("waitfor " + shown + " 20000");
+  }
 
   // The rows of a query on the embedded service's database, as texts ("" for NULL).
   std::vector<std::vector<std::string>> serviceQuery(const std::string& sql) {

@@ -19,12 +19,7 @@ class ClickerEndToEndTest : public test::AutomatedClientTest {
 };
 
 TEST_F(ClickerEndToEndTest, TheDemoStudentAnswersEveryKindAndTheServiceHoldsExactlyThat) {
-  ok("type accountTextField demo@kavro.test");
-  ok("type passwordTextField demo1234");
-  ok("tap sendButton");
-  ok("waitfor 互動式程式設計 20000");
-  ok("tap 互動式程式設計");
-  ok("waitfor 確定 20000");
+  openDemoCourse("互動式程式設計", "確定");
   Json page = send("dump");
   EXPECT_EQ(page["screen"], "DetailViewController");
 
@@ -75,12 +70,7 @@ TEST_F(ClickerEndToEndTest, TheDemoStudentAnswersEveryKindAndTheServiceHoldsExac
 // The tabs whose screens are not built yet: a tap goes back to the course list, which asks
 // for the tab's transition; the client says on stderr that there is none and carries on.
 TEST_F(ClickerEndToEndTest, ATabWithoutAScreenIsLoggedAndLeavesTheCourseList) {
-  ok("type accountTextField demo@kavro.test");
-  ok("type passwordTextField demo1234");
-  ok("tap sendButton");
-  ok("waitfor 互動式程式設計 20000");
-  ok("tap 互動式程式設計");
-  ok("waitfor 確定 20000");
+  openDemoCourse("互動式程式設計", "確定");
   ok("tap forumTabButton");
   ok("waitfor 課程清單 20000");
   EXPECT_EQ(send("dump")["screen"], "MasterViewController");

@@ -40,12 +40,7 @@ class MediaEndToEndTest : public test::AutomatedClientTest {
 };
 
 TEST_F(MediaEndToEndTest, TheQuestionPictureOpensAndItsSoundPlaysToTheEnd) {
-  ok("type accountTextField demo@kavro.test");
-  ok("type passwordTextField demo1234");
-  ok("tap sendButton");
-  ok("waitfor 互動式程式設計 20000");
-  ok("tap 互動式程式設計");
-  ok("waitfor 確定 20000");
+  openDemoCourse("互動式程式設計", "確定");
 
   // The picture of the first question opens inside the page at its own aspect.
   Json button = view("expandImageButton");

@@ -42,12 +42,7 @@ std::string textNamed(const Json& dump, const std::string& name) {
 }
 
 TEST_F(PeerEvaluationEndToEndTest, TheDemoStudentGradesAGroupMemberWhoThenShowsAsGraded) {
-  ok("type accountTextField demo@kavro.test");
-  ok("type passwordTextField demo1234");
-  ok("tap sendButton");
-  ok("waitfor 專題討論 20000");
-  ok("tap 專題討論");
-  ok("waitfor 組內互評 20000");
+  openDemoCourse("專題討論", "組內互評");
   Json list = send("dump");
   EXPECT_EQ(list["screen"], "DetailViewController");
   EXPECT_EQ(peerState(list, "張志豪"), "已評論");  // graded in the demo data

@@ -17,12 +17,7 @@ class UnsentAnswerEndToEndTest : public test::AutomatedClientTest {
   void SetUp() override {
     AutomatedClientTest::SetUp();
     launch();
-    ok("type accountTextField demo@kavro.test");
-    ok("type passwordTextField demo1234");
-    ok("tap sendButton");
-    ok("waitfor 互動式程式設計 20000");
-    ok("tap 互動式程式設計");
-    ok("waitfor 確定 20000");
+    openDemoCourse("互動式程式設計", "確定");
   }
 
   // Kills the client the hard way and waits until it has gone.
