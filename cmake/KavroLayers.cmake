@@ -129,6 +129,20 @@ function(kavro_check_layers)
       endif()
     endforeach()
   endforeach()
+  # Every source file of the project's own folders must belong to a layer, or the check
+  # would never read it.
+  file(GLOB_RECURSE project_files CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp
+       ${CMAKE_SOURCE_DIR}/server/*.h ${CMAKE_SOURCE_DIR}/server/*.cpp
+       ${CMAKE_SOURCE_DIR}/tools/*.h ${CMAKE_SOURCE_DIR}/tools/*.cpp)
+  set(unclaimed "")
+  foreach(file IN LISTS project_files)
+    if(NOT file IN_LIST all_files)
+      list(APPEND unclaimed ${file})
+    endif()
+  endforeach()
+  string(APPEND table "set(KAVRO_UNCLAIMED \"${unclaimed}\")\n")
+
   set(table_file ${CMAKE_BINARY_DIR}/KavroLayers.table.cmake)
   file(WRITE ${table_file}.tmp "${table}")
   file(COPY_FILE ${table_file}.tmp ${table_file} ONLY_IF_DIFFERENT)

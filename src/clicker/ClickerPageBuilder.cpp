@@ -54,7 +54,7 @@ void ClickerPageBuilder::buildSingle(const ClickerSheet& sheet, bool firstCard) 
   card.text = question.description;
   card.firstCard = firstCard;
   card.reanswer = sheet.isReanswer;
-  card.answered = sheet.voted || sheet.canBeModified;
+  card.answered = sink_.showsAnsweredMark() && (sheet.voted || sheet.canBeModified);
   card.restriction = question.restriction;
   card.questionTag = question.id.tag;
   addQuestion(card, &question);
@@ -81,7 +81,7 @@ void ClickerPageBuilder::buildSet(const ClickerSheet& sheet, bool firstCard) {
       card.text = sheet.question.description;
       card.firstCard = firstCard;
       card.reanswer = sheet.isReanswer;
-      card.answered = sheet.voted || sheet.canBeModified;
+      card.answered = sink_.showsAnsweredMark() && (sheet.voted || sheet.canBeModified);
       card.questionTag = sheet.question.id.tag;
       if (sheet.isQuiz) card.score = std::to_string(sheet.quizScore());
       addQuestion(card, &sheet.question);

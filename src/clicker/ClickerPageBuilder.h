@@ -32,6 +32,9 @@ class ClickerPageSink {
   virtual void endOptions(const ClickerQuestion& question) = 0;
   virtual void addEssay(const ClickerQuestion& question) = 0;
   virtual void addSendButton(std::string_view answeredTextKey) = 0;
+  // Whether the first card may carry the answered mark ("已作答"): a page that is looked
+  // back on, not answered, never shows it.
+  virtual bool showsAnsweredMark() const { return true; }
 
   // Peer evaluation.
   virtual void addPeerRow(const PeerList& /*list*/, std::size_t /*index*/) {}

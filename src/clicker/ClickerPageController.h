@@ -139,6 +139,7 @@ class ClickerPageController : private ClickerPageSink, public TextViewDelegate {
   void endOptions(const ClickerQuestion& question) override;
   void addEssay(const ClickerQuestion& question) override;
   void addSendButton(std::string_view answeredTextKey) override;
+  bool showsAnsweredMark() const override { return mode_ == PageMode::Editable; }
   void addPeerRow(const PeerList& list, std::size_t index) override;
   void addOwnResultHeader(const ClickerSheet& sheet) override;
   void addPeerHeader(const ClickerSheet& sheet) override;

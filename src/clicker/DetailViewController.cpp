@@ -29,10 +29,19 @@ DetailViewController::DetailViewController(const ScreenContext& context)
     : DragDownReloadViewController(context, TabScreenKind::LiveQuestions),
       cycle_(context.httpClient, context.application, context.application.localizer()) {
   cycle_.setKeepAlive([this] { return std::static_pointer_cast<void>(weak_from_this().lock()); });
-  cycle_.on_busy_start = [this] { activityIndicator_->startAnimating(); };
-  cycle_.on_busy_stop = [this] { activityIndicator_->stopAnimating(); };
-  cycle_.on_reply = [this](const ServiceReply& reply) { handleReply(reply); };
+  // A request in flight keeps the screen alive, but the tree that held its views may have
+  // gone meanwhile (its stack replaced): the reply then has no page left to show.
+  cycle_.on_busy_start = [this] {
+    if (isViewLoaded()) activityIndicator_->startAnimating();
+  };
+  cycle_.on_busy_stop = [this] {
+    if (isViewLoaded()) activityIndicator_->stopAnimating();
+  };
+  cycle_.on_reply = [this](const ServiceReply& reply) {
+    if (isViewLoaded()) handleReply(reply);
+  };
   cycle_.on_connection_failure = [this] {
+    if (!isViewLoaded()) return;
     requestEnded();
     pageController_->forgetLostTextView();
     alertType_ = AlertType::NotFinished;

@@ -42,6 +42,7 @@
 #include "qt/QtPushRegistry.h"
 #include "qt/QtTextMeasurer.h"
 #include "qt/QtUrlOpener.h"
+#include "qt/QuitOnSignals.h"
 #include "qt/ViewRenderer.h"
 #include "shell/Automation.h"
 #include "shell/GalleryViewController.h"
@@ -139,6 +140,8 @@ int run(int argc, char** argv, const ShellOptions& options) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("kavro");
   QApplication::setOrganizationName("Kavro");
+  // Stopped from outside, the client still ends through the loop and writes what waits.
+  QuitOnSignals quitOnSignals([&qt](int) { qt.exit(0); });
 
   std::unique_ptr<QtLocalizer> localizer =
       QtLocalizer::forLanguage(options.language, KAVRO_RESOURCES_DIR);

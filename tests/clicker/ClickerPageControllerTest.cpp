@@ -156,6 +156,27 @@ TEST_F(ClickerPageControllerTest, EachModeShowsItsAnswersAndOnlyTheLivePageOffer
   }
 }
 
+// The answered mark of the first card belongs to the page being answered; a page looked
+// back on never shows it.
+TEST_F(ClickerPageControllerTest, OnlyTheLivePageMarksItsFirstCardAnswered) {
+  const std::string answeredEssay =
+      R"({"status":"OK","clicker":{"vote":"YES","question":{"id":"40","description":"Why?",
+        "is_combo":"NO","is_multi":"NO","is_essay":"YES","vote":"Because."}}})";
+  const struct {
+    PageMode mode;
+    const char* card;
+  } cases[] = {{PageMode::Editable, "card 問答題 [已作答]: Why?"},
+               {PageMode::ReadOnly, "card 問答題: Why?"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    auto screen = open(c.mode);
+    screen->show(answeredEssay);
+    const std::vector<std::string> blocks = test::pageBlocks(*screen->scroll);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.front(), c.card);
+  }
+}
+
 TEST_F(ClickerPageControllerTest, AReadOnlyPageTakesNoInputAndLeavesTheUnsentCopiesAlone) {
   auto screen = open(PageMode::ReadOnly);
   screen->show(answeredSet("NO"));

@@ -130,6 +130,35 @@ TEST_F(DetailScreenBehaviourTest, RefusedUnreadableAndFailedFetchesAlertAndLeave
   }
 }
 
+// The fetch in flight keeps the screen alive after the stack that showed it is replaced;
+// its reply (or its failure) then finds no page to show and must leave the destroyed views
+// alone (the sanitizer build catches a touch of them).
+TEST_F(DetailScreenBehaviourTest, AReplyAfterTheScreensTreeWentIsDropped) {
+  for (bool replies : {true, false}) {
+    SCOPED_TRACE(replies ? "reply" : "transfer failure");
+    show();
+    std::weak_ptr<DetailViewController> weak = detail;
+    detail.reset();
+    app.setRootViewController(screen("Other"));
+    nav.reset();
+    auto kept = weak.lock();
+    ASSERT_NE(kept, nullptr) << "the request keeps the screen";
+    EXPECT_FALSE(kept->isViewLoaded());
+    kept.reset();
+    if (replies) {
+      reply(kSingle);
+      EXPECT_EQ(app.shownAlert(), nullptr);
+    } else {
+      // The request cycle still tells of the lost connection; the screen adds nothing.
+      http.fail(http.count() - 1);
+      loop.runUntilIdle();
+      EXPECT_EQ(alertText(), "連線錯誤 / 無法連線至Server");
+      app.dismissAlert(0);
+    }
+    EXPECT_TRUE(weak.expired()) << "the screen goes with its request";
+  }
+}
+
 TEST_F(DetailScreenBehaviourTest, SendingConfirmsThenPostsTheAnswersAndReloads) {
   showWith(kSingle);
   row(34)->sendTap();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <QFile>
+#include <functional>
 #include <string>
 
 #include "qt/AutomatedClientTest.h"
@@ -51,11 +55,34 @@ TEST_F(UnsentAnswerEndToEndTest, AKillWithinTheQuietDelayLosesThatTyping) {
   EXPECT_TRUE(unsentEssayInFile().isAbsent());
 }
 
+// Quitting, or being stopped by a signal that can be caught (Ctrl-C in a terminal,
+// `kill`, the desktop session ending), writes what waits at once.
 TEST_F(UnsentAnswerEndToEndTest, QuittingWritesTheAnswerAtOnce) {
-  ok("type answerTextView#1 typed just before quitting");
-  ok("quit");
-  ASSERT_TRUE(ended());
-  EXPECT_EQ(unsentEssayInFile(), "typed just before quitting");
+  struct Case {
+    const char* how;
+    std::function<void(QProcess&)> stop;
+  };
+  const Case cases[] = {
+      {"quit", [](QProcess& client) { client.write("quit\n"); }},
+      {"SIGTERM", [](QProcess& client) { client.terminate(); }},
+      {"SIGINT", [](QProcess& client) { ::kill(static_cast<pid_t>(client.processId()), SIGINT); }},
+      {"SIGHUP", [](QProcess& client) { ::kill(static_cast<pid_t>(client.processId()), SIGHUP); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (client.state() == QProcess::NotRunning) {
+      launch();  // still signed in: the course list, or the course it reopens
+      ok("waitfor 互動式程式設計 20000");
+      send("tap 互動式程式設計");
+      ok("waitfor 確定 20000");
+    }
+    const std::string typed = std::string("typed just before ") + c.how;
+    ok("type answerTextView#1 " + typed);
+    c.stop(client);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(unsentEssayInFile(), typed);
+  }
 }
 
 }  // namespace
