@@ -92,22 +92,39 @@ void ColdStartBareWindowWithText(benchmark::State& state) {
   }
 }
 
-void PaintGallery2x(benchmark::State& state) {
+// A window showing the gallery (every control and every picture), as the shell holds it.
+struct GalleryScene {
   struct Loop : kavro::MainLoop {
     void post(Task) override {}
     TimerId postDelayed(std::chrono::milliseconds, Task) override { return 0; }
     void cancel(TimerId) override {}
     kavro::Date now() const override { return kavro::Date{}; }
   } loop;
-  kavro::Application app(loop);
+  kavro::Application app{loop};
   kavro::ArtworkLibrary artwork;
-  kavro::ArtworkPictureSource pictures(artwork);
-  kavro::ViewRenderer renderer(pictures);
-  app.setRootViewController(std::make_shared<kavro::GalleryViewController>(app, artwork.names()));
-  renderer.renderWindow(app, 2, loop.now());  // artwork rendered once, as on screen
+  kavro::ArtworkPictureSource pictures{artwork};
+  kavro::ViewRenderer renderer{pictures};
+  GalleryScene() {
+    app.setRootViewController(std::make_shared<kavro::GalleryViewController>(app, artwork.names()));
+    renderer.renderWindow(app, 2, loop.now());  // artwork rendered once, as on screen
+  }
+};
+
+void PaintGallery2x(benchmark::State& state) {
+  GalleryScene scene;
   for (auto _ : state) {
-    QImage frame = renderer.renderWindow(app, 2, loop.now());
+    QImage frame = scene.renderer.renderWindow(scene.app, 2, scene.loop.now());
     benchmark::DoNotOptimize(frame.constBits());
+  }
+}
+
+// What the canvas does every 16 ms while nothing moves: the digest of everything it would
+// draw, to decide whether to paint at all.
+void SceneStateGallery(benchmark::State& state) {
+  GalleryScene scene;
+  for (auto _ : state) {
+    kavro::ViewRenderer::SceneState now = scene.renderer.sceneState(scene.app, scene.loop.now());
+    benchmark::DoNotOptimize(now.digest);
   }
 }
 
@@ -123,6 +140,7 @@ BENCHMARK(ColdStartBareWindowWithText)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK(PaintGallery2x)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneStateGallery)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

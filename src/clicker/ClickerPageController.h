@@ -36,8 +36,10 @@ enum class PageMode {
   // session store, and the page is sent after a confirmation.
   Editable,
   // A page that is only looked at (a question of the answer history): the stored answers
-  // are shown, nothing reacts to a finger but the group card, the peer rows, the pictures
-  // and the sounds; no send button, no unsent copies read or written, no keyboard.
+  // are shown, nothing reacts to a finger but the group card, the peer rows, the question
+  // pictures and the sounds (an option's picture button sits in its row, which takes no
+  // touches, as on an answered live page); no send button, no unsent copies read or
+  // written, no keyboard.
   ReadOnly,
 };
 
@@ -48,7 +50,9 @@ enum class PageMode {
 // sending. The screen that owns it fetches the documents and decides where the student goes;
 // the page tells it through the callbacks below and never knows the screen.
 //
-// The scrolling view must outlive the controller. The owner builds the controller once its
+// The scrolling view normally outlives the controller. Where the screen's tree goes first
+// (a screen kept alive by a request in flight), the owner stops calling the controller, and
+// the controller's destructor leaves the destroyed views alone. The owner builds it once its
 // views exist, adds the overlays to its root view (installOverlays), and then, per reply,
 // calls reset() or clear() before build().
 class ClickerPageController : private ClickerPageSink, public TextViewDelegate {

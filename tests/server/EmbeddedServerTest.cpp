@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <thread>
 
@@ -80,6 +81,8 @@ TEST(ServerEmbedded, ARememberedPortThatIsTakenIsNeitherSharedNorFatal) {
   });
   ASSERT_TRUE(squatter.bind_to_port("127.0.0.1", remembered));
   std::thread serving([&] { squatter.listen_after_bind(); });
+  // stop() before the listening loop has begun would leave that loop running for good.
+  while (!squatter.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   auto second = EmbeddedServer::start(directory.path(), error);
   ASSERT_TRUE(second) << error;
   EXPECT_NE(second->port(), remembered);
