@@ -257,6 +257,8 @@ void ViewRenderer::paintWindow(QPainter& painter, Application& application, Date
   if (const AlertRequest* alert = application.shownAlert()) paintAlert(painter, *alert);
 }
 
+// Whatever paintView and paintContent draw from must also go into digestView, or the canvas
+// will not repaint when it changes.
 void ViewRenderer::paintView(QPainter& painter, const View& view, Date now) {
   if (view.isHidden()) return;
   double alpha = view.presentationAlpha(now);
